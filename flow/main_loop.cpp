@@ -1,0 +1,107 @@
+#include "flow/main_loop.h"
+
+#include <allegro.h>
+
+#include "flow/options.h"
+#include "netplay/exchange.h"
+#include "presentation/frame.h"
+#include "presentation/input/controls.h"
+#include "presentation/sound/sound_requests.h"
+#include "world/collisions.h"
+#include "world/object.h"
+#include "world/round.h"
+
+std::atomic<int32_t> timer_ticks{0};
+int32_t ticks_seen = 0;
+uint32_t time_units = 0;
+int32_t frame_length = 20;
+int32_t frame_counter = 0;
+int32_t latency_phase = 0;
+int32_t local_control = 0;
+Game_state game_state = GAME_PLAYING;
+
+namespace {
+int32_t read_timer_ticks() { return timer_ticks.load(); }
+
+// One frame: update, draw, collide, sound, with joystick polls between.
+void run_frame()
+{
+    update_world();
+    read_joystick();
+    draw_frame();
+    read_joystick();
+    detect_collisions();
+    read_joystick();
+    update_sounds();
+}
+}  // namespace
+
+int32_t (*tick_source)() = read_timer_ticks;
+
+// Runs on the library's timer thread: nothing but the increment.
+void timer_tick() { timer_ticks.fetch_add(1); }
+END_OF_FUNCTION(timer_tick)
+
+void start_timer()
+{
+    install_timer();
+    install_int_ex(timer_tick, 0x10000);
+}
+
+void stop_timer() { remove_timer(); }
+
+int tick_count() { return tick_source(); }
+
+void catch_up_ticks()
+{
+    while (ticks_seen != tick_count()) {
+        time_units += 10;
+        sound_tick();
+        ++ticks_seen;
+    }
+}
+
+void main_loop()
+{
+    catch_up_ticks();
+    for (;;) {
+        time_units = 0;
+        while (game_state == GAME_PLAYING) {
+            do
+                catch_up_ticks();
+            while (time_units < static_cast<uint32_t>(frame_length));
+            time_units -= frame_length;
+            run_frame();
+        }
+        if (game_state == GAME_LEAVE)
+            return;
+        end_round();
+    }
+}
+
+void update_world()
+{
+    if (++latency_phase >= latency)
+        latency_phase = 0;
+
+    if (game_mode == MODE_NETWORK && latency_phase == 0) {
+        local_control = read_controls();
+        flush_keys();
+        exchange_control_words(local_control);
+    }
+
+    for (auto it = world_objects.begin(); it != world_objects.end();) {
+        Object* obj = *it;
+        const bool keep = obj->update();
+        world_objects.splice(world_objects.end(), obj->children);
+        if (keep) {
+            ++it;
+        } else {
+            delete obj;
+            it = world_objects.erase(it);
+        }
+    }
+
+    if (game_state != GAME_NEXT_ROUND)
+        ++frame_counter;
+}

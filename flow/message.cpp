@@ -1,0 +1,46 @@
+#include "flow/message.h"
+
+#include <allegro.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// The library shows its window through the xmessage program; without it, or
+// without a display, the text belongs on the console.
+bool window_available()
+{
+    if (!system_driver || !system_driver->message)
+        return false;
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        size_t end = dirs.find(':', start);
+        if (end == std::string::npos)
+            end = dirs.size();
+        const std::string dir = end > start ? dirs.substr(start, end - start) : ".";
+        if (access((dir + "/xmessage").c_str(), X_OK) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
+void show_message(const std::string& text)
+{
+    if (window_available()) {
+        // Never a format string: every '%' is shown as typed.
+        allegro_message("%s", text.c_str());
+        return;
+    }
+    // A line end keeps two messages apart on the console.
+    std::fputs(text.c_str(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}

@@ -1,0 +1,3 @@
+#pragma once
+
+void exchange_control_words(int local_word);

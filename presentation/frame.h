@@ -1,0 +1,2 @@
+#pragma once
+#include "presentation/world_link.h"

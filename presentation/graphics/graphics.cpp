@@ -1,0 +1,73 @@
+#include "presentation/graphics/graphics.h"
+
+#include <allegro.h>
+
+#include <string>
+
+#include "flow/cv_excep.h"
+
+int colour_black = 0;
+int colour_team1 = 0;
+int colour_team2 = 0;
+int colour_white = 0;
+int colour_green = 0;
+int colour_neutral = 0;
+int colour_brown = 0;
+
+int screen_width = 0;
+int screen_height = 0;
+BITMAP* back_buffer = nullptr;
+
+namespace {
+PALETTE palette;
+
+void open_mode()
+{
+    const std::string failure = "Allegro: set_gfx_mode(int,int,int,int,int): ";
+    // Without a display the library never started, and has no driver to try.
+    if (!system_driver)
+        throw cv_excep(failure + "no display to open a window on");
+    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, 640, 480, 0, 0) == 0)
+        return;
+    if (set_gfx_mode(GFX_AUTODETECT, 640, 480, 0, 0) == 0)
+        return;
+    throw cv_excep(failure + allegro_error);
+}
+}  // namespace
+
+void graphics_init()
+{
+    open_mode();
+    set_display_switch_mode(SWITCH_BACKGROUND);
+
+    if (BITMAP* picture = load_bitmap("data/images/palette.pcx", palette)) {
+        set_palette(palette);
+        destroy_bitmap(picture);
+    } else {
+        set_palette(default_palette);
+    }
+
+    colour_black = makecol(0, 0, 0);
+    colour_team1 = makecol(0, 255, 255);
+    colour_team2 = makecol(255, 0, 255);
+    colour_white = makecol(255, 255, 255);
+    colour_green = makecol(0, 255, 0);
+    colour_neutral = makecol(192, 128, 128);
+    colour_brown = makecol(128, 64, 0);
+
+    screen_width = SCREEN_W;
+    screen_height = SCREEN_H;
+    back_buffer = create_bitmap(screen_width, screen_height);
+    if (back_buffer)
+        clear_bitmap(back_buffer);
+}
+
+void graphics_exit()
+{
+    if (back_buffer) {
+        destroy_bitmap(back_buffer);
+        back_buffer = nullptr;
+    }
+    if (system_driver)
+        set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+}

@@ -1,0 +1,5 @@
+#pragma once
+
+int read_controls();
+void flush_keys();
+void read_joystick();

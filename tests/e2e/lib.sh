@@ -1,0 +1,59 @@
+# Shared helpers for the end-to-end tests; sourced, with $1 the game binary.
+set -euo pipefail
+GAME=$(realpath "$1")
+SRC=$(realpath "$2")
+WORK=$(mktemp -d)
+XVFB_PID=
+cleanup() {
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+# Leaks inside the library are not ours to judge here.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+unset DISPLAY
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+expect_eq() {  # what, expected, actual
+  [ "$2" == "$3" ] || fail "$1: expected [$2], got [$3]"
+}
+
+# A private X server on a free display number.
+start_xvfb() {
+  local n
+  for n in $(seq 90 140); do
+    [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ] && continue
+    Xvfb :$n -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 50); do
+      if [ -S /tmp/.X11-unix/X$n ]; then export DISPLAY=:$n; return 0; fi
+      kill -0 "$XVFB_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+  done
+  fail "no Xvfb display could be started"
+}
+
+# A stand-in for the message window program: keeps each text in a file of
+# its own (messages/1, messages/2, ...) and returns at once.
+install_message_stub() {
+  mkdir -p "$WORK/bin" "$WORK/messages"
+  cat > "$WORK/bin/xmessage" <<STUB
+#!/usr/bin/env bash
+for last; do :; done
+n=\$(( \$(ls "$WORK/messages" | wc -l) + 1 ))
+printf '%s' "\$last" > "$WORK/messages/\$n"
+exit 101  # the OK button
+STUB
+  chmod +x "$WORK/bin/xmessage"
+  export PATH="$WORK/bin:$PATH"
+}
+
+# The game runs from a directory of its own, as from the repository root.
+run_game() {  # args... ; sets OUT, RC
+  set +e
+  OUT=$(cd "$WORK" && timeout 60 "$GAME" "$@" </dev/null 2>"$WORK/stderr")
+  RC=$?
+  set -e
+}

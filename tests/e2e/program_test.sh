@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The program as a user starts it: help, wrong options, failed starts.
+source "$(dirname "$0")/lib.sh"
+
+usage_tail=$(cat "$SRC/tests/e2e/usage.txt")
+
+run_game -H
+expect_eq "-H exit code" 0 "$RC"
+first=$(head -n1 <<<"$OUT")
+[[ "$first" =~ ^Executable\ built\ on\ [A-Z][a-z]{2}\ [\ 1-3][0-9]\ [0-9]{4}\ at\ [0-2][0-9]:[0-5][0-9]:[0-5][0-9]$ ]] ||
+  fail "first usage line: $first"
+expect_eq "-H usage text" "$usage_tail" "$(tail -n +2 <<<"$OUT")"
+
+run_game -H -x
+expect_eq "wrong option exit code" 0 "$RC"
+expect_eq "wrong option first message" "Unrecognized option: -x" "$(head -n1 <<<"$OUT")"
+expect_eq "usage shown once after it" 1 "$(grep -c '^Usage: corvane3' <<<"$OUT")"
+
+run_game "-yx%d%s%n"
+expect_eq "percent kept" "Option -y requires a valid integer, not: x%d%s%n" "$(head -n1 <<<"$OUT")"
+
+run_game -s -k
+expect_eq "no display exit code" 1 "$RC"
+[[ "$OUT" == Error:\ * ]] || fail "no display report: $OUT"
+
+run_game -s -k -v"$WORK/none.his"
+expect_eq "missing playback exit code" 1 "$RC"
+expect_eq "missing playback report" "Error: Unable to open history input file" "$OUT"
+
+printf '\x01\x00\xff\xff' > "$WORK/game.his"
+run_game -s -k -v"$WORK/game.his" -h"$WORK/game.his"
+expect_eq "same file exit code" 1 "$RC"
+expect_eq "same file report" "Error: Unable to record onto the history file being played back" "$OUT"
+expect_eq "played file untouched" "0100ffff" "$(xxd -p "$WORK/game.his")"
+
+# With a display the messages go to the message window.
+start_xvfb
+install_message_stub
+run_game -H -qx
+expect_eq "window run exit code" 0 "$RC"
+expect_eq "nothing on the console" "" "$OUT"
+expect_eq "warning first" "Ignoring extra information for option -q: x" "$(cat "$WORK/messages/1")"
+expect_eq "then the usage" "$usage_tail" "$(tail -n +2 "$WORK/messages/2")"
+expect_eq "two windows" 2 "$(ls "$WORK/messages" | wc -l)"
+
+echo "program tests passed"

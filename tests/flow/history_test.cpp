@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "flow/cv_excep.h"
+#include "flow/history.h"
+#include "flow/main_loop.h"
+#include "support/option_state.h"
+#include "support/temp_dir.h"
+#include "world/ground.h"
+
+namespace {
+
+struct Record {
+    int frame;
+    int word;
+};
+
+std::vector<uint8_t> history_bytes(int seed_value, int marker, const std::vector<Record>& records)
+{
+    std::vector<uint8_t> bytes;
+    auto le16 = [&](int v) {
+        bytes.push_back(static_cast<uint8_t>(v & 0xFF));
+        bytes.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+    };
+    le16(seed_value);
+    le16(marker);
+    for (const Record& r : records) {
+        le16(r.frame);
+        le16(r.word);
+    }
+    return bytes;
+}
+
+class History : public testing::Test {
+protected:
+    Temp_dir dir;
+    std::string played = dir.path("played.his");
+    std::string recorded = dir.path("recorded.his");
+
+    void SetUp() override { reset(); }
+    void TearDown() override { reset(); }
+    static void reset()
+    {
+        initial_options().restore();
+        history_in = std::ifstream();
+        history_out = std::ofstream();
+        last_control = 0;
+        frame_counter = 0;
+        seed = 0;
+    }
+
+    // Runs history_filter once per frame with the given live words and
+    // returns the words the game would use.
+    static std::vector<int> play_frames(int first_frame, const std::vector<int>& live_words)
+    {
+        std::vector<int> used;
+        frame_counter = first_frame;
+        for (int word : live_words) {
+            used.push_back(history_filter(word));
+            ++frame_counter;
+        }
+        return used;
+    }
+};
+
+TEST_F(History, RecordingWritesHeaderAndChangesOnly)
+{
+    seed = -2;
+    record_file = recorded;
+    open_history();
+    //                 frame: 0  1     2     3     4  5       6
+    play_frames(0, {0, 0x20, 0x20, 0x20, 0, 0x0400, 0x4001});
+    close_history();
+    // The live bits (sound 0x0400, P 0x4000) are never written.
+    EXPECT_EQ(read_bytes(recorded), history_bytes(-2, 0xFFFF, {{1, 0x20}, {4, 0}, {6, 1}}));
+}
+
+TEST_F(History, UnusedControlsGiveHeaderAlone)
+{
+    seed = 0x1234;
+    record_file = recorded;
+    open_history();
+    play_frames(0, std::vector<int>(50, 0));
+    close_history();
+    EXPECT_EQ(read_bytes(recorded), history_bytes(0x1234, 0xFFFF, {}));
+}
+
+TEST_F(History, PlaybackReplacesWordsAndTakesSeed)
+{
+    write_bytes(played, history_bytes(-77, 0xFFFF, {{2, 0x05}, {4, 0x100}, {5, 0}}));
+    playback_file = played;
+    open_history();
+    EXPECT_EQ(seed, -77);
+    // Frame 3 repeats the word in force; the sound key passes straight through.
+    EXPECT_EQ(play_frames(0, {0, 0, 0, 0x0400, 0, 0}), (std::vector<int>{0, 0, 5, 0x0405, 0x100, 0}));
+    EXPECT_FALSE(playback_file.empty()) << "live bits must not end playback";
+}
+
+TEST_F(History, ControlKeyEndsPlaybackOnItsFrame)
+{
+    write_bytes(played, history_bytes(1, 0xFFFF, {{0, 0x05}, {3, 0x08}}));
+    playback_file = played;
+    open_history();
+    EXPECT_EQ(play_frames(0, {0, 0x20, 0, 0}), (std::vector<int>{5, 0x20, 0, 0}));
+    EXPECT_TRUE(playback_file.empty());
+}
+
+TEST_F(History, EndOfFileGivesZeroThenPlayerWords)
+{
+    // The last record is cut short: playback stops there.
+    std::vector<uint8_t> bytes = history_bytes(1, 0xFFFF, {{0, 0x05}, {2, 0x09}});
+    bytes.pop_back();
+    write_bytes(played, bytes);
+    playback_file = played;
+    record_file = recorded;
+    open_history();
+    EXPECT_EQ(play_frames(0, {0, 0, 0, 0x20}), (std::vector<int>{5, 5, 0, 0x20}));
+    EXPECT_TRUE(playback_file.empty());
+    close_history();
+    // The stop is recorded as a change back to 0 on its frame.
+    EXPECT_EQ(read_bytes(recorded), history_bytes(1, 0xFFFF, {{0, 5}, {2, 0}, {3, 0x20}}));
+}
+
+TEST_F(History, RecordingDuringPlaybackCopiesTheFile)
+{
+    std::vector<Record> records;
+    for (int k = 0; k < 3000; ++k)
+        records.push_back({k * 3 + 1, (k % 7 + 1) * 0x11});
+    const std::vector<uint8_t> original = history_bytes(0x5A5A, 0x1234, records);
+    write_bytes(played, original);
+    playback_file = played;
+    record_file = recorded;
+    open_history();
+    // Up to the frame of the last record; the next one would meet the end of the file.
+    play_frames(0, std::vector<int>(3 * 2999 + 2, 0));
+    close_history();
+    EXPECT_EQ(read_bytes(recorded), original);
+}
+
+TEST_F(History, StampsCompareAsUnsigned16Bits)
+{
+    // 40000 and 65535 are negative as signed 16-bit numbers; 70000 wraps to 4464.
+    write_bytes(played, history_bytes(1, 0xFFFF, {{40000, 0x01}, {65535, 0x02}, {70000 & 0xFFFF, 0x03}}));
+    playback_file = played;
+    open_history();
+    EXPECT_EQ(play_frames(39999, {0, 0, 0}), (std::vector<int>{0, 1, 1}));
+    EXPECT_EQ(play_frames(65535, {0, 0}), (std::vector<int>{2, 2}));
+    EXPECT_EQ(play_frames(70000, {0}), (std::vector<int>{3}));
+    EXPECT_FALSE(playback_file.empty());
+}
+
+TEST_F(History, PlaybackCannotInjectLiveOrDepartureBits)
+{
+    write_bytes(played, history_bytes(1, 0xFFFF, {{0, 0xFFFF}}));
+    playback_file = played;
+    open_history();
+    EXPECT_EQ(play_frames(0, {0}), (std::vector<int>{0xFFFF & ~0x4400 & ~0x8000}));
+}
+
+TEST_F(History, MarkerOfPlayedFileIsCarried)
+{
+    write_bytes(played, history_bytes(9, 0x0042, {}));
+    playback_file = played;
+    record_file = recorded;
+    open_history();
+    close_history();
+    EXPECT_EQ(read_bytes(recorded), history_bytes(9, 0x0042, {}));
+}
+
+TEST_F(History, OpenFailuresHaveTheirOwnTexts)
+{
+    struct Case {
+        std::string playback, record, error;
+    };
+    const std::vector<Case> cases = {
+        {dir.path("missing.his"), "", "Unable to open history input file"},
+        {"", dir.path("no-such-dir/out.his"), "Unable to open history output file"},
+        {played, played, "Unable to record onto the history file being played back"},
+    };
+    write_bytes(played, history_bytes(1, 0xFFFF, {{0, 1}}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        reset();
+        playback_file = c.playback;
+        record_file = c.record;
+        try {
+            open_history();
+            ADD_FAILURE() << "no exception";
+        } catch (const cv_excep& e) {
+            EXPECT_EQ(std::string(e.what()), c.error);
+        }
+    }
+    // The refused recording left the played file as it was.
+    EXPECT_EQ(read_bytes(played), history_bytes(1, 0xFFFF, {{0, 1}}));
+}
+
+TEST_F(History, HeaderShorterThanFourBytesFails)
+{
+    write_bytes(played, {0x01, 0x02, 0x03});
+    playback_file = played;
+    EXPECT_THROW(open_history(), std::ios::failure);
+}
+
+TEST_F(History, StreamHelpersRoundTrip)
+{
+    const std::string path = dir.path("le16.bin");
+    {
+        std::ofstream out(path, std::ios::binary);
+        write_le16(out, 0x1234);
+        write_le16(out, -1);
+        write_le16(out, 0x18000);  // only the low 16 bits count
+    }
+    EXPECT_EQ(read_bytes(path), (std::vector<uint8_t>{0x34, 0x12, 0xFF, 0xFF, 0x00, 0x80}));
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(read_le16(in), 0x1234);
+    int v = read_le16(in);
+    EXPECT_EQ(v, -1);
+    unread_le16(in, v);
+    EXPECT_EQ(read_le16(in), -1);
+    EXPECT_EQ(read_le16(in), -32768);
+}
+
+}  // namespace

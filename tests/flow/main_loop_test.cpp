@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "flow/main_loop.h"
+#include "flow/options.h"
+#include "support/option_state.h"
+#include "world/object.h"
+
+namespace {
+
+// An object that runs a script each update and logs what it saw.
+class Probe : public Object {
+public:
+    Probe(std::string name, std::vector<std::string>& log, std::function<bool(Probe&)> act = {})
+        : name(std::move(name)), log(log), act(std::move(act)) {}
+    ~Probe() override { log.push_back("~" + name); }
+    bool update() override
+    {
+        log.push_back(name);
+        return act ? act(*this) : true;
+    }
+    std::string name;
+    std::vector<std::string>& log;
+    std::function<bool(Probe&)> act;
+};
+
+void clear_world()
+{
+    for (Object* obj : world_objects)
+        delete obj;
+    world_objects.clear();
+}
+
+class Update_pass : public testing::Test {
+protected:
+    std::vector<std::string> log;
+    void SetUp() override
+    {
+        initial_options().restore();
+        game_state = GAME_PLAYING;
+        frame_counter = 0;
+        latency_phase = 0;
+    }
+    void TearDown() override
+    {
+        clear_world();
+        initial_options().restore();
+        game_state = GAME_PLAYING;
+    }
+};
+
+TEST_F(Update_pass, ChildrenRunInTheSamePassAndOutliveTheirParent)
+{
+    world_objects.push_back(new Probe("bomb", log, [this](Probe& self) {
+        auto* frag = new Probe("frag", log, [this](Probe& frag_self) {
+            // A grandchild spawned by the child is updated in the same pass too.
+            if (frag_self.counter++ == 0)
+                add_object(frag_self.children, new Probe("spark", log));
+            return true;
+        });
+        add_object(self.children, frag);
+        return false;  // exploded
+    }));
+    world_objects.push_back(new Probe("bird", log));
+
+    update_world();
+    EXPECT_EQ(log, (std::vector<std::string>{"bomb", "~bomb", "bird", "frag", "spark"}));
+    ASSERT_EQ(world_objects.size(), 3u);
+
+    log.clear();
+    update_world();
+    EXPECT_EQ(log, (std::vector<std::string>{"bird", "frag", "spark"}));
+    EXPECT_EQ(frame_counter, 2);
+}
+
+TEST_F(Update_pass, RemovalKeepsOrderOfTheRest)
+{
+    for (const char* name : {"a", "b", "c", "d"})
+        world_objects.push_back(new Probe(name, log, [](Probe& p) { return p.name != "b" && p.name != "d"; }));
+    update_world();
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "~b", "c", "d", "~d"}));
+    ASSERT_EQ(world_objects.size(), 2u);
+    EXPECT_EQ(static_cast<Probe*>(world_objects.front())->name, "a");
+    EXPECT_EQ(static_cast<Probe*>(world_objects.back())->name, "c");
+}
+
+TEST_F(Update_pass, FrameEndingTheRoundIsNotCounted)
+{
+    world_objects.push_back(new Probe("player", log, [](Probe&) {
+        game_state = GAME_NEXT_ROUND;
+        return true;
+    }));
+    frame_counter = 41;
+    update_world();
+    EXPECT_EQ(frame_counter, 41);
+    game_state = GAME_LEAVE;
+    update_world();
+    EXPECT_EQ(frame_counter, 41) << "the probe set GAME_NEXT_ROUND again";
+    static_cast<Probe*>(world_objects.front())->act = [](Probe&) {
+        game_state = GAME_LEAVE;
+        return true;
+    };
+    update_world();
+    EXPECT_EQ(frame_counter, 42);
+}
+
+TEST_F(Update_pass, LatencyPhaseCyclesAndCarriesOver)
+{
+    latency = 3;
+    std::vector<int> phases;
+    for (int i = 0; i < 7; ++i) {
+        update_world();
+        phases.push_back(latency_phase);
+    }
+    EXPECT_EQ(phases, (std::vector<int>{1, 2, 0, 1, 2, 0, 1}));
+}
+
+// A scripted clock for the main loop. Time moves on by one tick at a poll
+// only once the loop has caught up and is waiting for the next frame, so
+// every frame's tick is exact; a frame can also stall the main thread.
+int32_t fake_ticks;
+bool clock_armed;
+int32_t scripted_clock()
+{
+    if (clock_armed) {
+        ++fake_ticks;
+        clock_armed = false;
+    } else if (ticks_seen == fake_ticks && time_units < static_cast<uint32_t>(frame_length)) {
+        clock_armed = true;
+    }
+    return fake_ticks;
+}
+void stall(int ticks)
+{
+    fake_ticks += ticks;
+    clock_armed = false;
+}
+
+class Pacing : public Update_pass {
+protected:
+    std::vector<int> frame_ticks;  // the tick on which each frame ran
+
+    void SetUp() override
+    {
+        Update_pass::SetUp();
+        tick_source = scripted_clock;
+        fake_ticks = 0;
+        clock_armed = false;
+        ticks_seen = 0;
+        time_units = 0;
+        frame_ticks.clear();
+    }
+    void TearDown() override
+    {
+        tick_source = [] { return timer_ticks.load(); };
+        Update_pass::TearDown();
+    }
+
+    void run(int length, int stall_after_frame, int stall_ticks, int frames)
+    {
+        frame_length = length;
+        world_objects.push_back(new Probe("clock", log, [=, this](Probe&) {
+            frame_ticks.push_back(ticks_seen);
+            const int done = static_cast<int>(frame_ticks.size());
+            if (done == stall_after_frame)
+                stall(stall_ticks);
+            if (done == frames)
+                game_state = GAME_LEAVE;
+            return true;
+        }));
+        main_loop();
+    }
+};
+
+TEST_F(Pacing, FramesFollowTheTicks)
+{
+    struct Case {
+        int frame_length, stall_after_frame, stall_ticks;
+        std::vector<int> ticks;
+    };
+    const std::vector<Case> cases = {
+        {20, 0, 0, {2, 4, 6, 8}},
+        {15, 0, 0, {2, 3, 5, 6, 8, 9}},
+        // A stall of 18 ticks: nine frames back to back, then the pace resumes.
+        {20, 1, 18, {2, 20, 20, 20, 20, 20, 20, 20, 20, 20, 22, 24}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame_length);
+        clear_world();
+        SetUp();
+        run(c.frame_length, c.stall_after_frame, c.stall_ticks, static_cast<int>(c.ticks.size()));
+        EXPECT_EQ(frame_ticks, c.ticks);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,3 @@
+#include "world/ground.h"
+
+int16_t seed = 0;

@@ -1,0 +1,56 @@
+#pragma once
+#include <cstdint>
+#include <list>
+
+#include "world/fixed.h"
+
+struct Sprite_entry;
+typedef unsigned char Collision_mask;
+
+// 256 * sin(k * 22.5 degrees), rounded; heading h has cosine sine_table[(h + 4) & 15].
+extern const int32_t sine_table[16];
+
+class Object {
+public:
+    std::list<Object*> children;  // spawned, not yet handed to the world; not owned
+    Fixed x;
+    Fixed y;
+    Fixed dx;
+    Fixed dy;
+    int32_t heading = 0;
+    bool flipped = false;
+    int32_t speed;
+    bool firing = false;
+    int32_t counter = 0;
+    int32_t timer = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t colour = 0;
+    Sprite_entry* sprite;
+    const Collision_mask* mask;
+    bool sliding;
+    uint16_t slide_pitch;
+    int32_t slide_rate;
+
+    Object();
+    Object(const Object& other);
+    Object& operator=(const Object&) = delete;
+
+    virtual ~Object();
+    virtual bool update() = 0;
+    virtual bool on_radar();
+    virtual void collide(Object* other);
+    virtual void make_sound();
+
+    void start_slide(int kind);
+    void stop_slide();
+    void set_velocity(int speed, int heading);
+    int motion_direction() const;
+    void move();
+};
+
+// Owns every live object, in update order.
+extern std::list<Object*> world_objects;
+
+void add_object(std::list<Object*>& list, Object* obj);
+int range_metric(int x1, int y1, int x2, int y2);

@@ -1,0 +1,4 @@
+#pragma once
+
+void setup_round();
+void end_round();
