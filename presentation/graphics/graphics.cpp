@@ -6,13 +6,15 @@
 
 #include "flow/cv_excep.h"
 
+// Distinct stand-ins until graphics_init makes the real ones, so that the
+// sides still differ when the world runs without a screen.
 int colour_black = 0;
-int colour_team1 = 0;
-int colour_team2 = 0;
-int colour_white = 0;
-int colour_green = 0;
-int colour_neutral = 0;
-int colour_brown = 0;
+int colour_team1 = 1;
+int colour_team2 = 2;
+int colour_white = 3;
+int colour_green = 4;
+int colour_neutral = 5;
+int colour_brown = 6;
 
 int screen_width = 0;
 int screen_height = 0;
