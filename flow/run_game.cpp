@@ -7,21 +7,59 @@
 #include "flow/guard.h"
 #include "flow/history.h"
 #include "flow/main_loop.h"
+#include "flow/menus.h"
 #include "flow/options.h"
+#include "netplay/network_setup.h"
 #include "presentation/graphics/graphics.h"
+#include "presentation/input/controls.h"
+#include "presentation/sound/voices.h"
 #include "world/ground.h"
 #include "world/round.h"
+
+namespace {
+// Recursion keeps each guard alive while the later steps run, so they come
+// undone in reverse order whether the run ends or throws.
+void run_from(const std::vector<Run_step>& steps, std::size_t i)
+{
+    if (i == steps.size())
+        return;
+    const Run_step& step = steps[i];
+    if (step.wanted && !step.wanted()) {
+        run_from(steps, i + 1);
+        return;
+    }
+    Guard guard(step.start, step.stop);
+    run_from(steps, i + 1);
+}
+}  // namespace
+
+void run_steps(const std::vector<Run_step>& steps) { run_from(steps, 0); }
+
+std::vector<Run_step> run_game_steps()
+{
+    return {
+        {"history", {}, open_history, close_history},
+        {"graphics", {}, graphics_init, graphics_exit},
+        {"keyboard", {}, keyboard_init, keyboard_exit},
+        {"sound", {}, sound_init, sound_exit},
+        {"timer", {}, start_timer, stop_timer},
+        {"title", [] { return game_mode == MODE_ASK && input_devices == 0; }, title_screen, {}},
+        {"mode menu", [] { return game_mode == MODE_ASK; }, [] { game_mode = mode_menu(); }, {}},
+        {"input menu", [] { return input_devices == 0; }, input_menu, {}},
+        {"joystick", [] { return (input_devices & INPUT_JOYSTICK) != 0; }, joystick_init,
+         joystick_exit},
+        {"role menu", [] { return game_mode == MODE_NETWORK && net_role == ROLE_ASK; },
+         [] { net_role = role_menu(); }, {}},
+        {"network", [] { return game_mode == MODE_NETWORK; }, network_setup, network_shutdown},
+        {"round", {}, setup_round, {}},
+        {"main loop", {}, main_loop, {}},
+    };
+}
 
 void run_game()
 {
     frame_length = edition == 2 ? 20 : 15;
     seed = static_cast<int16_t>(std::time(nullptr) & 0xFFFF);
     std::srand(static_cast<unsigned>(static_cast<int32_t>(seed)));
-
-    Guard history(open_history, close_history);
-    Guard graphics(graphics_init, graphics_exit);
-    Guard timer(start_timer, stop_timer);
-
-    setup_round();
-    main_loop();
+    run_steps(run_game_steps());
 }

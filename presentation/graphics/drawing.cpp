@@ -1,0 +1,106 @@
+#include "presentation/graphics/drawing.h"
+
+#include <allegro.h>
+
+#include <algorithm>
+
+#include "presentation/graphics/graphics.h"
+#include "presentation/graphics/sprite_entry.h"
+
+const int logical_width = 320;
+const int logical_height = 200;
+
+namespace {
+// The world's ceiling, whatever the size of the view.
+constexpr int CEILING_ALTITUDE = 200;
+
+// Top screen row (bitmap rows, counted downward) of relative logical row h.
+int top_row(int h) { return screen_height - (h + 1) * vertical_scale(); }
+
+// A bitmap row, counted downward, straight into the buffer.
+void put_at_row(int x, int row, int colour)
+{
+    if (back_buffer)
+        putpixel(back_buffer, x, row, colour);
+}
+}  // namespace
+
+int horizontal_scale() { return screen_width / logical_width; }
+int vertical_scale() { return screen_height / logical_height; }
+
+void clear_screen()
+{
+    if (screen)
+        clear_bitmap(screen);
+}
+
+void clear_back_buffer()
+{
+    if (back_buffer)
+        clear_to_color(back_buffer, 0);
+}
+
+void begin_drawing() {}
+
+void draw_text(int x, int y, int colour, bool transparent, const char* text)
+{
+    if (back_buffer && text)
+        textout_ex(back_buffer, font, text, x, y, colour, transparent ? -1 : colour_black);
+}
+
+void plot_pixel(int x, int y, int colour) { put_at_row(x, screen_height - y - 1, colour); }
+
+void plot_dot(int x, int y, int colour) { plot_pixel(x, y, colour); }
+
+void put_sprite(int x, int y, const Sprite_entry* entry)
+{
+    if (!back_buffer || !entry || !entry->bitmap)
+        return;
+    BITMAP* image = entry->bitmap;
+    masked_blit(image, back_buffer, 0, 0, x + entry->x_offset,
+                screen_height - vertical_scale() - y + entry->y_offset, image->w, image->h);
+}
+
+void present_frame()
+{
+    if (back_buffer && screen)
+        blit(back_buffer, screen, 0, 0, 0, 0, screen_width, screen_height);
+}
+
+void draw_ground_line(const int32_t* heights, int view_bottom)
+{
+    const int xs = horizontal_scale();
+    if (!back_buffer || !heights || xs <= 0)
+        return;
+    // Never more than a logical screen's width of heights: a wider window
+    // must not read past the run the caller passed.
+    const int columns = std::min(logical_width, (screen_width + xs - 1) / xs);
+    const int white = colour_white;
+    for (int i = 0; i < columns; ++i) {
+        const int cur = heights[i] - view_bottom;
+        const int prev = i == 0 ? cur : heights[i - 1] - view_bottom;
+        const int x = i * xs;
+        if (cur == prev) {
+            put_at_row(x, top_row(cur), white);
+        } else if (cur > prev) {
+            for (int row = top_row(cur) + 1; row <= top_row(prev); ++row)
+                put_at_row(x, row, white);
+        } else {
+            for (int row = top_row(prev); row <= top_row(cur) - 1; ++row)
+                put_at_row(x, row, white);
+        }
+        for (int k = 1; k < xs; ++k)
+            put_at_row(x + k, top_row(cur), white);
+    }
+}
+
+void draw_ceiling_line(int view_bottom)
+{
+    if (!back_buffer)
+        return;
+    const int row = screen_height - (CEILING_ALTITUDE - view_bottom) * vertical_scale() - 1;
+    if (row < 0 || row >= screen_height)
+        return;
+    for (int x = 0; x < screen_width; ++x)
+        put_at_row(x, row, (x & 1) ? colour_green : colour_black);
+}

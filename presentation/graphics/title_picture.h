@@ -1,0 +1,3 @@
+#pragma once
+
+void show_title_picture();

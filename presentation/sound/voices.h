@@ -1,0 +1,4 @@
+#pragma once
+
+void sound_init();
+void sound_exit();
