@@ -401,6 +401,7 @@ TEST_F(Plane_flight, ContactsByKindAndRules)
         plane->state = c.before;
         plane->score = 0;
         plane->collide(hitters[c.hitter]);
+        world_objects.splice(world_objects.end(), plane->children);
         EXPECT_EQ(plane->state, c.after) << c.what;
         EXPECT_EQ(plane->score, c.score) << c.what;
     }
