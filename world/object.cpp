@@ -12,14 +12,12 @@ namespace {
 // Sound kinds whose slides start at a fixed pitch and rate.
 constexpr int SLIDE_BOMB_FALL = 20;
 constexpr int SLIDE_PLANE_FALL = 40;
+}  // namespace
 
-// speed * sine / 256 as a fixed value: the shifted product is the whole part,
-// its low 8 bits become the top of the fraction.
-Fixed scaled_product(int32_t product)
+Fixed fixed_from_product(int32_t product)
 {
     return Fixed(product >> 8, static_cast<uint16_t>((product & 0xFF) << 8));
 }
-}  // namespace
 
 Object::Object()
     : speed(0), sprite(nullptr), mask(nullptr), sliding(false), slide_pitch(0), slide_rate(0)
@@ -28,6 +26,7 @@ Object::Object()
 
 // The copy keeps the same child pointers in a list of its own.
 Object::Object(const Object& other) = default;
+Object& Object::operator=(const Object& other) = default;
 
 Object::~Object() = default;
 
@@ -55,8 +54,8 @@ void Object::set_velocity(int new_speed, int new_heading)
 {
     int32_t p = new_speed * sine_table[(new_heading + 4) & 15];
     int32_t q = new_speed * sine_table[new_heading & 15];
-    dx = scaled_product(p);
-    dy = scaled_product(q);
+    dx = fixed_from_product(p);
+    dy = fixed_from_product(q);
 }
 
 int Object::motion_direction() const

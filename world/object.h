@@ -3,6 +3,7 @@
 #include <list>
 
 #include "world/fixed.h"
+#include "world/object_ref.h"
 
 struct Sprite_entry;
 typedef unsigned char Collision_mask;
@@ -31,10 +32,11 @@ public:
     bool sliding;
     uint16_t slide_pitch;
     int32_t slide_rate;
+    Object_serial serial;  // lets Object_ref tell a live object from a deleted one
 
     Object();
     Object(const Object& other);
-    Object& operator=(const Object&) = delete;
+    Object& operator=(const Object& other);
 
     virtual ~Object();
     virtual bool update() = 0;
@@ -47,6 +49,11 @@ public:
     void set_velocity(int speed, int heading);
     int motion_direction() const;
     void move();
+
+    // Explosions, craters and points (world/explosion.cpp).
+    void explode(int power, int step, bool lead, bool noisy);
+    void make_crater();
+    void award_opponents(int points);
 };
 
 // Owns every live object, in update order.
@@ -54,3 +61,11 @@ extern std::list<Object*> world_objects;
 
 void add_object(std::list<Object*>& list, Object* obj);
 int range_metric(int x1, int y1, int x2, int y2);
+
+// product / 256 as a fixed value, the way set_velocity turns speed times
+// sine into a velocity: the arithmetic shift is the whole part, the low
+// 8 bits the top of the fraction.
+Fixed fixed_from_product(int32_t product);
+
+// Points for the opponents of whoever hit, when the hitter counts as one.
+bool award_opponents_of_hitter(Object* hitter, int points);

@@ -1,0 +1,155 @@
+#pragma once
+// Drives the world without a screen: rules in, control words in frame by
+// frame, the frame stepped in main-loop order (update, collisions, sounds;
+// drawing left out), a digest of the world state out.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "flow/main_loop.h"
+#include "flow/options.h"
+#include "presentation/sound/sound_requests.h"
+#include "support/option_state.h"
+#include "world/collisions.h"
+#include "world/frag.h"
+#include "world/ground.h"
+#include "world/level.h"
+#include "world/outcome.h"
+#include "world/playerplane.h"
+#include "world/round.h"
+#include "world/world_hash.h"
+
+struct World_rules {
+    int mode = MODE_SINGLE;
+    int level = 0;
+    int edition = 2;
+    int16_t seed = 0x1234;
+    int latency = 1;
+};
+
+// Sets every global the world reads to a known value and empties the world.
+inline void clean_world(const World_rules& rules)
+{
+    initial_options().restore();
+    game_mode = rules.mode;
+    level = rules.level;
+    edition = rules.edition;
+    latency = rules.latency;
+    seed = rules.seed;
+    frame_counter = 0;
+    latency_phase = 0;
+    local_control = 0;
+    game_state = GAME_PLAYING;
+    quit_requested = false;
+    show_the_end = false;
+    carried_score = 0;
+    delete_objects(world_objects);
+    player_plane = nullptr;
+    score_holder[0] = score_holder[1] = nullptr;
+    reset_ground();
+    set_level_parameters();
+}
+
+class World_driver {
+public:
+    // Words by frame: script[n] is read on the n-th control frame stepped.
+    explicit World_driver(World_rules rules = {}, std::vector<unsigned> script = {})
+        : script(std::move(script))
+    {
+        clean_world(rules);
+        active() = this;
+        control_reader = scripted_word;
+        setup_round();
+    }
+    ~World_driver()
+    {
+        delete_objects(world_objects);
+        player_plane = nullptr;
+        control_reader = read_controls;
+        active() = nullptr;
+        initial_options().restore();
+    }
+    World_driver(const World_driver&) = delete;
+    World_driver& operator=(const World_driver&) = delete;
+
+    // One frame; between_passes runs where the drawing would.
+    uint64_t step(const std::function<void()>& between_passes = {})
+    {
+        update_world();
+        if (between_passes)
+            between_passes();
+        detect_collisions();
+        update_sounds();
+        ++frames;
+        return world_hash();
+    }
+
+    std::vector<uint64_t> run(int count)
+    {
+        std::vector<uint64_t> hashes;
+        for (int i = 0; i < count; ++i)
+            hashes.push_back(step());
+        return hashes;
+    }
+
+    Playerplane* player() const { return player_plane; }
+    void set_script(std::vector<unsigned> words) { script = std::move(words); read = 0; }
+    int frames = 0;
+
+private:
+    static World_driver*& active()
+    {
+        static World_driver* driver = nullptr;
+        return driver;
+    }
+    static int scripted_word()
+    {
+        World_driver* d = active();
+        if (!d)
+            return 0;
+        const unsigned word = d->read < d->script.size() ? d->script[d->read] : 0;
+        ++d->read;
+        return static_cast<int>(word);
+    }
+
+    std::vector<unsigned> script;
+    std::size_t read = 0;
+};
+
+// A scene built by hand: a clean world with the given rules, the objects
+// added by the test, and everything deleted afterwards.
+class World_scene : public testing::Test {
+protected:
+    void SetUp() override { clean_world({}); }
+    void TearDown() override
+    {
+        delete_objects(world_objects);
+        player_plane = nullptr;
+        score_holder[0] = score_holder[1] = nullptr;
+        initial_options().restore();
+    }
+    template <class T>
+    T* add(T* obj)
+    {
+        add_object(world_objects, obj);
+        return obj;
+    }
+    void rules(const World_rules& r)
+    {
+        clean_world(r);
+    }
+};
+
+// Masks with every cell set, for shapes the tests place by hand.
+inline const Collision_mask* full_mask()
+{
+    static const Collision_mask cells[64] = {
+        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    return cells;
+}

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "world/bullet.h"
+#include "world/computerplane.h"
+#include "world/control_word.h"
+#include "world/frag.h"
+#include "world/target.h"
+#include "world_fixture.h"
+
+namespace {
+
+// A busy pilot: words from a fixed generator, never from rand().
+std::vector<unsigned> busy_script(int frames, uint32_t state)
+{
+    const unsigned bits[] = {CTL_THROTTLE_UP, CTL_THROTTLE_DOWN, CTL_PULL_UP, CTL_PUSH_DOWN,
+                             CTL_FLIP,        CTL_FIRE,          CTL_BOMB,    CTL_HOME};
+    std::vector<unsigned> words;
+    unsigned word = CTL_THROTTLE_UP;
+    for (int i = 0; i < frames; ++i) {
+        state = state * 1103515245u + 12345u;
+        if ((state >> 16) % 4 == 0)
+            word = bits[(state >> 20) % 8] | (state >> 28 & 1 ? CTL_FIRE : 0u);
+        words.push_back(i < 8 ? CTL_THROTTLE_UP : word);
+    }
+    return words;
+}
+
+std::vector<uint64_t> play(World_rules rules, const std::vector<unsigned>& script, int frames)
+{
+    World_driver driver(rules, script);
+    std::vector<uint64_t> hashes;
+    for (int i = 0; i < frames && game_state == GAME_PLAYING; ++i)
+        hashes.push_back(driver.step());
+    return hashes;
+}
+
+TEST(World_run, SameScriptSameWorldFrameByFrame)
+{
+    for (int mode : {MODE_SINGLE, MODE_COMPUTER, MODE_NOVICE}) {
+        for (int ed : {2, 7}) {
+            World_rules r;
+            r.mode = mode;
+            r.edition = ed;
+            r.level = 2;
+            const auto script = busy_script(1500, 99u + mode);
+            const auto first = play(r, script, 1500);
+            const auto second = play(r, script, 1500);
+            ASSERT_EQ(first.size(), second.size()) << mode << "/" << ed;
+            for (std::size_t i = 0; i < first.size(); ++i)
+                ASSERT_EQ(first[i], second[i]) << "mode " << mode << " edition " << ed << " frame " << i;
+            // The world really moves.
+            EXPECT_GT(std::set<uint64_t>(first.begin(), first.end()).size(), first.size() / 2);
+        }
+    }
+}
+
+TEST(World_run, TheSeedChangesTheWorld)
+{
+    World_rules a, b;
+    a.edition = b.edition = 7;  // every fragment draws from the seed
+    a.seed = 1;
+    b.seed = 2;
+    World_driver da(a);
+    Target* ta = dynamic_cast<Target*>(*std::next(world_objects.begin(), 5));
+    ta->explode(3, 1, false, false);
+    world_objects.splice(world_objects.end(), ta->children);
+    const uint64_t ha = world_hash();
+    delete_objects(world_objects);
+    clean_world(b);
+    setup_round();
+    Target* tb = dynamic_cast<Target*>(*std::next(world_objects.begin(), 5));
+    tb->explode(3, 1, false, false);
+    world_objects.splice(world_objects.end(), tb->children);
+    EXPECT_NE(world_hash(), ha);
+}
+
+TEST(World_run, LongIdleAndBusyGamesRunClean)
+{
+    for (int mode : {MODE_SINGLE, MODE_COMPUTER, MODE_NOVICE}) {
+        World_rules r;
+        r.mode = mode;
+        r.level = 4;
+        play(r, {}, 3000);
+        play(r, busy_script(3000, 7u * mode), 3000);
+        EXPECT_EQ(sounding_frags >= 0, true);
+    }
+}
+
+TEST(World_run, ABulletHitsExplodesAndScoresInOneFrame)
+{
+    World_driver driver;
+    Playerplane* player = driver.player();
+    Target* target = nullptr;
+    for (Object* obj : world_objects)
+        if (Target* t = dynamic_cast<Target*>(obj); t && t->x.whole == 1550)
+            target = t;
+    ASSERT_NE(target, nullptr);
+    ASSERT_EQ(target->colour, colour_team2);
+    // A bullet of the player's side one frame short of the target.
+    Bullet* bullet = new Bullet(player, Fixed(3), Fixed(0));
+    bullet->x = Fixed(1550 - 3 + 4);
+    bullet->y = Fixed(target->y.whole - 4);
+    add_object(world_objects, bullet);
+    const std::size_t before = world_objects.size();
+    driver.step([&] {
+        // Shapes as the drawing would leave them.
+        target->mask = full_mask();
+    });
+    EXPECT_TRUE(target->destroyed);
+    EXPECT_EQ(player->score, 100);
+    EXPECT_EQ(world_objects.size(), before + 8);  // eight fragments, in the world already
+    EXPECT_EQ(bullet->timer, 1);
+    driver.step();
+    for (Object* obj : world_objects)
+        EXPECT_NE(obj, static_cast<Object*>(bullet));
+}
+
+TEST(World_run, ParkedPlanesNeverCrashAtHome)
+{
+    // Every home of the game, each facing its own way, parked for a while.
+    World_driver driver;
+    std::vector<Plane*> planes = {driver.player()};
+    for (int i = 0; i < 8; ++i) {
+        if (start_x[i] == 1270)
+            continue;
+        Plane* p = new Plane(start_x[i], i % 2 ? colour_team2 : colour_team1, start_faces_left[i] != 0,
+                             false, false, false);
+        add_object(world_objects, p);
+        planes.push_back(p);
+    }
+    for (int n = 0; n < 200; ++n) {
+        driver.step();
+        for (Plane* p : planes) {
+            ASSERT_TRUE(p->on_ground) << "home " << p->home_x << " frame " << n;
+            ASSERT_EQ(p->state, PLANE_FLYING) << "home " << p->home_x << " frame " << n;
+        }
+    }
+    EXPECT_EQ(driver.player()->score, 0);
+}
+
+TEST(World_run, APlaneNeverShootsItself)
+{
+    for (int heading = 0; heading < 16; ++heading) {
+        for (bool flipped : {false, true}) {
+            World_driver driver;
+            Playerplane* p = driver.player();
+            driver.set_script(std::vector<unsigned>(30, CTL_FIRE));
+            p->on_ground = false;
+            p->x = Fixed(1500);
+            p->y = Fixed(170);
+            p->heading = heading;
+            p->flipped = flipped;
+            p->throttle = 4;
+            p->speed = min_speed;
+            p->set_velocity(p->speed, heading);
+            for (int n = 0; n < 3; ++n) {
+                driver.step();
+                ASSERT_NE(p->state, PLANE_FALLING)
+                    << "heading " << heading << (flipped ? " inverted" : "") << " frame " << n;
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,34 @@
+#include "world/ox.h"
+
+#include "presentation/world_link.h"
+#include "world/bird.h"
+#include "world/flock.h"
+#include "world/frag.h"
+#include "world/smoke.h"
+
+Ox::Ox(int x0, int y0)
+{
+    x = Fixed(x0);
+    y = Fixed(y0);
+    dx = dy = Fixed(0);
+    width = height = 16;
+    colour = colour_team1;
+}
+
+bool Ox::update()
+{
+    const int d = dead ? 1 : 0;
+    sprite = find_sprite(SPRITE_OX, d, 0, 0, 0);
+    mask = ox_masks[d];
+    return true;
+}
+
+void Ox::collide(Object* other)
+{
+    if (dynamic_cast<Bird*>(other) || dynamic_cast<Flock*>(other) || dynamic_cast<Smoke*>(other))
+        return;
+    if (dead || dynamic_cast<Frag*>(other))
+        return;
+    award_opponents_of_hitter(other, 200);
+    dead = 1;
+}

@@ -1,0 +1,8 @@
+#pragma once
+#include <cstdint>
+
+// A digest of the whole world state: every object by its class and fields
+// in world order, the ground, the seed and the round globals.  Pointers
+// enter only as positions in the world list, so two runs of the same game
+// give the same digests frame by frame.
+uint64_t world_hash();
