@@ -73,3 +73,6 @@ void graphics_exit()
     if (system_driver)
         set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
 }
+
+int sprite_scale_x() { return screen_width >= 320 ? screen_width / 320 : 1; }
+int sprite_scale_y() { return screen_height >= 200 ? screen_height / 200 : 1; }
