@@ -5,16 +5,9 @@
 #include <stdexcept>
 
 #include "presentation/graphics/graphics.h"
+#include "support/allegro_headless.h"
 #include "presentation/input/controls.h"
 
-void start_headless_allegro()
-{
-    static bool started = false;
-    if (!started) {
-        install_allegro(SYSTEM_NONE, &errno, atexit);
-        started = true;
-    }
-}
 
 namespace {
 int* const colour_globals[7] = {&colour_black, &colour_team1, &colour_team2, &colour_white,

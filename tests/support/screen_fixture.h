@@ -25,8 +25,7 @@ private:
     int saved_colours[7];
 };
 
-// The library itself, without any display, started once for all tests.
-void start_headless_allegro();
+#include "support/allegro_headless.h"
 
 // Typed keys for poll_key and flush_keys; a test that waits for more keys
 // than it scripted fails instead of hanging.
