@@ -6,6 +6,7 @@
 
 #include "presentation/graphics/graphics.h"
 #include "presentation/graphics/sprite_entry.h"
+#include "world/ground.h"
 
 const int logical_width = 320;
 const int logical_height = 200;
@@ -103,4 +104,12 @@ void draw_ceiling_line(int view_bottom)
         return;
     for (int x = 0; x < screen_width; ++x)
         put_at_row(x, row, (x & 1) ? colour_green : colour_black);
+}
+
+void draw_terrain(int view_left, int view_bottom)
+{
+    // The view never starts so far right that fewer than 320 columns follow.
+    const int left = std::clamp(view_left, 0, FIELD_WIDTH - logical_width);
+    draw_ground_line(ground + left, view_bottom);
+    draw_ceiling_line(view_bottom);
 }
