@@ -5,6 +5,7 @@
 #include <string>
 
 #include "flow/cv_excep.h"
+#include "presentation/graphics/sprites.h"
 
 // Distinct stand-ins until graphics_init makes the real ones, so that the
 // sides still differ when the world runs without a screen.
@@ -62,10 +63,13 @@ void graphics_init()
     back_buffer = create_bitmap(screen_width, screen_height);
     if (back_buffer)
         clear_bitmap(back_buffer);
+
+    make_sprites();
 }
 
 void graphics_exit()
 {
+    free_sprites();
     if (back_buffer) {
         destroy_bitmap(back_buffer);
         back_buffer = nullptr;
