@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "presentation/graphics/graphics.h"
-#include "presentation/graphics/sprite_entry.h"
+#include "presentation/graphics/sprites.h"
 #include "world/ground.h"
 
 const int logical_width = 320;

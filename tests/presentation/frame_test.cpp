@@ -9,7 +9,7 @@
 #include "flow/options.h"
 #include "presentation/frame.h"
 #include "presentation/graphics/graphics.h"
-#include "presentation/graphics/sprite_entry.h"
+#include "presentation/graphics/sprites.h"
 #include "support/option_state.h"
 #include "support/screen_fixture.h"
 #include "world/ground.h"
@@ -46,7 +46,7 @@ public:
 class Frame : public testing::Test {
 protected:
     Fix fix;
-    Sprite_entry picture;
+    Sprite_entry picture{};
     Playerplane* player = nullptr;
 
     void SetUp() override

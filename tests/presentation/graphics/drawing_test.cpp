@@ -9,7 +9,7 @@
 
 #include "presentation/graphics/drawing.h"
 #include "presentation/graphics/graphics.h"
-#include "presentation/graphics/sprite_entry.h"
+#include "presentation/graphics/sprites.h"
 #include "support/screen_fixture.h"
 
 namespace {
@@ -64,7 +64,7 @@ TEST(Drawing, PixelRowsCountUpwardAndClip)
 class Sprite_drawing : public testing::Test {
 protected:
     Fix fix;
-    Sprite_entry entry;
+    Sprite_entry entry{};
     void SetUp() override
     {
         entry.bitmap = create_bitmap_ex(8, 2, 2);
@@ -116,7 +116,7 @@ TEST_F(Sprite_drawing, TransparentPixelsKeepTheBackground)
 TEST_F(Sprite_drawing, NoImageDrawsNothing)
 {
     put_sprite(0, 0, nullptr);
-    Sprite_entry empty;
+    Sprite_entry empty{};
     put_sprite(0, 0, &empty);
     EXPECT_EQ(0, fix.count_not(Fix::BLACK));
 }
