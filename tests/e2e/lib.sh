@@ -57,3 +57,74 @@ run_game() {  # args... ; sets OUT, RC
   RC=$?
   set -e
 }
+
+# --- playing in a window -------------------------------------------------
+
+# Starts the game in the background from $WORK; sets GAME_PID.  Its exit code
+# lands in $WORK/rc when it ends.
+start_game() {  # args...
+  rm -f "$WORK/rc" "$WORK/pid"
+  (cd "$WORK" && { timeout 120 "$GAME" "$@" </dev/null >"$WORK/out" 2>"$WORK/stderr" &
+    echo $! >"$WORK/pid"; wait $!; echo $? >"$WORK/rc"; }) &
+  for _ in $(seq 50); do [ -s "$WORK/pid" ] && break; sleep 0.02; done
+  GAME_PID=$(cat "$WORK/pid")
+}
+
+# Waits for the game's window and gives it the keyboard; sets WINDOW.
+focus_game() {
+  WINDOW=
+  for _ in $(seq 100); do
+    WINDOW=$(xdotool search --name '^corvane3$' 2>/dev/null | head -n1 || true)
+    [ -n "$WINDOW" ] && break
+    sleep 0.1
+  done
+  [ -n "$WINDOW" ] || fail "the game's window never appeared"
+  xdotool windowfocus --sync "$WINDOW"
+}
+
+# Holds a key long enough for the game to see it (xdotool key names).
+press() {  # key [seconds held]
+  xdotool keydown "$1"
+  sleep "${2:-0.15}"
+  xdotool keyup "$1"
+  sleep 0.1
+}
+
+# The game's 640x480 picture (the window sits at the display's corner);
+# also kept in $E2E_SHOTS when that names a directory.
+screenshot() {  # name -> $WORK/name.png
+  import -window root -crop 640x480+0+0 +repage "$WORK/$1.png"
+  if [ -n "${E2E_SHOTS:-}" ]; then cp "$WORK/$1.png" "$E2E_SHOTS/$(basename "$0" .sh)-$1.png"; fi
+}
+
+# Distinct rows of a box that hold a colour (#RRGGBB), counted downward.
+rows_with() {  # image colour x y w h
+  convert "$WORK/$1.png" -crop "$5x$6+$3+$4" +repage txt:- |
+    awk -v c="$2" -v y0="$4" 'index($0, c) { split($1, p, "[,:]"); print p[2] + y0 }' | sort -nu
+}
+
+# Distinct columns of a box that hold a colour.
+columns_with() {  # image colour x y w h
+  convert "$WORK/$1.png" -crop "$5x$6+$3+$4" +repage txt:- |
+    awk -v c="$2" -v x0="$3" 'index($0, c) { split($1, p, "[,:]"); print p[1] + x0 }' | sort -nu
+}
+
+# How many pixels of a box hold a colour.
+count_colour() {  # image colour x y w h
+  convert "$WORK/$1.png" -crop "$5x$6+$3+$4" +repage txt:- | grep -c "$2" || true
+}
+
+# Waits up to the given seconds for the game to end; sets RC (empty: still running).
+wait_game() {  # seconds
+  local i
+  RC=
+  for i in $(seq $(( $1 * 10 ))); do
+    if [ -s "$WORK/rc" ]; then RC=$(cat "$WORK/rc"); return 0; fi
+    sleep 0.1
+  done
+}
+
+# Ends a game that outlived its test.
+stop_game() {
+  [ -n "${GAME_PID:-}" ] && kill "$GAME_PID" 2>/dev/null || true
+}
