@@ -128,3 +128,15 @@ wait_game() {  # seconds
 stop_game() {
   [ -n "${GAME_PID:-}" ] && kill "$GAME_PID" 2>/dev/null || true
 }
+
+# An X server of our own even when several tests start at once: the server
+# itself claims a free display number and tells us which.
+start_own_xvfb() {
+  local fifo=$WORK/displayfd n=
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  read -r -t 10 n <"$fifo" || true
+  [ -n "$n" ] || fail "no Xvfb display could be started"
+  export DISPLAY=:$n
+}
