@@ -93,7 +93,7 @@ TEST_F(Sprite_table, NamesOutsideTheTableFindNothing)
     for (auto n : {Name{SPRITE_FINA, 0, 3, 0, 0, true}, Name{SPRITE_FINA, 0, 4, 0, 0, false},
                    Name{SPRITE_PLAN, 1, 0, 15, 1, true}, Name{SPRITE_PLAN, 2, 0, 0, 0, false},
                    Name{SPRITE_PIXE, 2, 0, 0, 0, true}, Name{SPRITE_PIXE, 3, 0, 0, 0, false},
-                   Name{11, 0, 0, 0, 0, false}, Name{-1, 0, 0, 0, 0, false},
+                   Name{11, 0, 0, 0, 0, false}, Name{15, 0, 0, 0, 0, false},
                    Name{SPRITE_PLAN, 0, 0, 16, 0, false}, Name{SPRITE_PLAN, 0, 0, -1, 0, false},
                    Name{SPRITE_BOMB, 0, 0, 0, 0x10, false}})
         EXPECT_EQ(find_sprite(static_cast<Sprite_set>(n.set), n.d1, n.d2, n.d3, n.d4) != nullptr, n.found)
