@@ -5,6 +5,7 @@
 #include <string>
 
 #include "flow/cv_excep.h"
+#include "presentation/graphics/pcx_check.h"
 #include "presentation/graphics/sprites.h"
 
 // Distinct stand-ins until graphics_init makes the real ones, so that the
@@ -43,7 +44,9 @@ void graphics_init()
     open_mode();
     set_display_switch_mode(SWITCH_BACKGROUND);
 
-    if (BITMAP* picture = load_bitmap("data/images/palette.pcx", palette)) {
+    const char* palette_file = "data/images/palette.pcx";
+    BITMAP* picture = pcx_file_is_sound(palette_file) ? load_bitmap(palette_file, palette) : nullptr;
+    if (picture) {
         set_palette(palette);
         destroy_bitmap(picture);
     } else {

@@ -63,6 +63,8 @@ expect_eq "contents kept" "$before" "$(cd "$WORK/data/images" && md5sum *.pcx | 
 
 # A damaged picture is no failure: the game starts with the built-in one.
 printf 'not a picture' > "$WORK/data/images/plan0000.pcx"
+cp "$WORK/data/images/plan0001.pcx" "$WORK/data/images/palette.pcx"
+printf '\x0a\x05\x01\x08\x00\x00\x00\x00\xff\xff\xff\xff' | dd of="$WORK/data/images/palette.pcx" conv=notrunc status=none
 head -c 100 "$WORK/data/images/targ0000.pcx" > "$WORK/cut" && mv "$WORK/cut" "$WORK/data/images/targ0000.pcx"
 run_game_for_a_while -s -k
 [ "$RC" -eq 0 ] || [ "$RC" -eq 143 ] || fail "run with damaged pictures ended with $RC"
