@@ -67,7 +67,14 @@ void graphics_init()
     if (back_buffer)
         clear_bitmap(back_buffer);
 
-    make_sprites();
+    // The guard that runs graphics_exit only exists once this returns, so a
+    // failure from here on is undone here.
+    try {
+        make_sprites();
+    } catch (...) {
+        graphics_exit();
+        throw;
+    }
 }
 
 void graphics_exit()
