@@ -49,8 +49,10 @@ std::size_t decode_title_picture(const unsigned char* data, std::size_t size,
     return at;
 }
 
-void show_title_picture()
+void draw_title_picture(BITMAP* target, int width, int height)
 {
+    if (!target)
+        return;
     static unsigned char pixels[title_height][title_width];
     decode_title_picture(title_picture_data, title_picture_size, pixels);
     BITMAP* card = create_bitmap(title_width, title_height);
@@ -60,7 +62,8 @@ void show_title_picture()
     for (int y = 0; y < title_height; ++y)
         for (int x = 0; x < title_width; ++x)
             putpixel(card, x, y, colours[pixels[y][x]]);
-    if (screen)
-        stretch_blit(card, screen, 0, 0, title_width, title_height, 0, 0, screen_width, screen_height);
+    stretch_blit(card, target, 0, 0, title_width, title_height, 0, 0, width, height);
     destroy_bitmap(card);
 }
+
+void show_title_picture() { draw_title_picture(screen, screen_width, screen_height); }

@@ -14,5 +14,9 @@ constexpr int title_height = 200;
 std::size_t decode_title_picture(const unsigned char* data, std::size_t size,
                                  unsigned char (&pixels)[title_height][title_width]);
 
-// Decodes the built-in card and stretches it over the whole screen.
+struct BITMAP;
+
+// Decodes the built-in card and stretches it over width x height of target.
+void draw_title_picture(BITMAP* target, int width, int height);
+// The same, straight onto the screen (not the back buffer).
 void show_title_picture();

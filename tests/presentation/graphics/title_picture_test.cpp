@@ -1,3 +1,4 @@
+#include <allegro.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -6,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "presentation/graphics/graphics.h"
 #include "presentation/graphics/title_picture.h"
+#include "support/allegro_headless.h"
 
 namespace {
 
@@ -115,6 +118,31 @@ TEST(Title_picture, CutStreamStopsAtItsEnd)
     const unsigned char literal_cut[] = {5, 1, 2};
     Canvas c;
     EXPECT_EQ(decode_title_picture(literal_cut, sizeof literal_cut, c.px), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Title_picture, CardFillsTheWholeScreen)
+{
+    Fake_screen fake;
+    BITMAP* screen_like = create_bitmap(640, 480);
+    clear_to_color(screen_like, 99);
+    draw_title_picture(screen_like, 640, 480);
+    Canvas c;
+    decode_title_picture(title_picture_data, title_picture_size, c.px);
+    const int colours[4] = {colour_black, colour_team1, colour_team2, colour_white};
+    // 2 screen columns a pixel, 2.4 rows: sample the middle of each pixel.
+    for (int y = 0; y < title_height; ++y)
+        for (int x = 0; x < title_width; ++x)
+            ASSERT_EQ(getpixel(screen_like, 2 * x + 1, (24 * y + 12) / 10), colours[c.px[y][x]]) << x << "," << y;
+    int untouched = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            untouched += getpixel(screen_like, x, y) == 99;
+    EXPECT_EQ(untouched, 0);
+    destroy_bitmap(screen_like);
 }
 
 }  // namespace
