@@ -455,8 +455,9 @@ TEST_F(Sound_requests, DeletedObjectsLeaveNoSoundOrRequest)
     ASSERT_EQ(static_cast<void*>(parked), static_cast<void*>(falling));
     request_sound(KIND_ENGINE, 0, parked);
     update_sounds();
-    ASSERT_NE(sound_of(parked), nullptr);
-    EXPECT_EQ(typeid(*sound_of(parked)), typeid(Sound));
+    const Sound* fresh = sound_of(parked);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(typeid(*fresh), typeid(Sound));
     EXPECT_EQ(divisor_of(parked), 0xF000);
     parked->~Mortal();
     EXPECT_TRUE(active_sounds.empty());
