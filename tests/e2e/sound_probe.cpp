@@ -281,6 +281,12 @@ std::vector<Segment> merged(const std::vector<Segment>& in, double tolerance)
             out.back().length_ms += s.length_ms;
             continue;
         }
+        // A voice let go a moment before the next one starts (the mixer may
+        // run in between): no rest of the music's.
+        if (!out.empty() && s.hz == 0 && s.peak <= THRESHOLD && s.length_ms < 20.0 && out.back().hz > 0) {
+            out.back().length_ms += s.length_ms;
+            continue;
+        }
         if (!out.empty()) {
             Segment& last = out.back();
             const bool both_silent = last.hz == 0 && s.hz == 0;
