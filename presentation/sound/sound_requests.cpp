@@ -1,5 +1,6 @@
 #include "presentation/sound/sound_requests.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <set>
 #include <typeinfo>
@@ -40,7 +41,7 @@ Pitch engine_pitch(int value)
 {
     if (value == 0)
         return IDLE_ENGINE;
-    return static_cast<Pitch>(value * 0x1000 + 0xD000);
+    return static_cast<Pitch>(static_cast<uint32_t>(value) * 0x1000u + 0xD000u);
 }
 
 void start_title_note()
