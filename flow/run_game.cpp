@@ -12,7 +12,7 @@
 #include "netplay/network_setup.h"
 #include "presentation/graphics/graphics.h"
 #include "presentation/input/controls.h"
-#include "presentation/sound/voices.h"
+#include "presentation/sound/voice_engine.h"
 #include "world/ground.h"
 #include "world/round.h"
 

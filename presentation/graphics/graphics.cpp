@@ -5,6 +5,7 @@
 #include <string>
 
 #include "flow/cv_excep.h"
+#include "presentation/graphics/pcx_check.h"
 #include "presentation/graphics/sprites.h"
 
 // Distinct stand-ins until graphics_init makes the real ones, so that the
@@ -43,7 +44,9 @@ void graphics_init()
     open_mode();
     set_display_switch_mode(SWITCH_BACKGROUND);
 
-    if (BITMAP* picture = load_bitmap("data/images/palette.pcx", palette)) {
+    const char* palette_file = "data/images/palette.pcx";
+    BITMAP* picture = pcx_file_is_sound(palette_file) ? load_bitmap(palette_file, palette) : nullptr;
+    if (picture) {
         set_palette(palette);
         destroy_bitmap(picture);
     } else {
@@ -64,7 +67,14 @@ void graphics_init()
     if (back_buffer)
         clear_bitmap(back_buffer);
 
-    make_sprites();
+    // The guard that runs graphics_exit only exists once this returns, so a
+    // failure from here on is undone here.
+    try {
+        make_sprites();
+    } catch (...) {
+        graphics_exit();
+        throw;
+    }
 }
 
 void graphics_exit()

@@ -19,18 +19,18 @@ expect_eq() {  # what, expected, actual
   [ "$2" == "$3" ] || fail "$1: expected [$2], got [$3]"
 }
 
-# A private X server on a free display number.
+# A private X server; it picks a free display number itself, so tests can
+# run side by side.
 start_xvfb() {
-  local n
-  for n in $(seq 90 140); do
-    [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ] && continue
-    Xvfb :$n -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-    XVFB_PID=$!
-    for _ in $(seq 50); do
-      if [ -S /tmp/.X11-unix/X$n ]; then export DISPLAY=:$n; return 0; fi
-      kill -0 "$XVFB_PID" 2>/dev/null || break
-      sleep 0.1
-    done
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  for _ in $(seq 100); do
+    if [ -s "$WORK/display" ]; then
+      export DISPLAY=:$(head -n1 "$WORK/display")
+      return 0
+    fi
+    kill -0 "$XVFB_PID" 2>/dev/null || break
+    sleep 0.1
   done
   fail "no Xvfb display could be started"
 }
@@ -139,4 +139,28 @@ start_own_xvfb() {
   read -r -t 10 n <"$fifo" || true
   [ -n "$n" ] || fail "no Xvfb display could be started"
   export DISPLAY=:$n
+}
+
+# What the sound library plays goes to $WORK/capture.wav instead of a sound
+# card, in real time.  Extra lines for the library's [sound] section may be
+# given (as "patches = ...").
+use_sound_capture() {
+  mkdir -p "$WORK/sound"
+  cat > "$WORK/sound/asound.conf" <<CONF
+pcm.!default { type plug; slave { pcm "capturefile"; format S16_LE } }
+pcm.capturefile { type file; slave.pcm { type null }; file "$WORK/capture.wav"; format "wav" }
+CONF
+  { echo "[sound]"; echo "alsa_fragsize = 441"; for line; do echo "$line"; done; } > "$WORK/sound/allegro.cfg"
+  export ALSA_CONFIG_PATH="$WORK/sound/asound.conf" ALLEGRO="$WORK/sound" HOME="$WORK/sound"
+  rm -f "$WORK/capture.wav"
+}
+
+# A patch set for the library's software synthesizer, from freepats.
+freepats_patches() {  # prints the patches file, or fails when there is none
+  [ -f /etc/timidity/freepats.cfg ] && [ -d /usr/share/midi/freepats/Tone_000 ] || return 1
+  mkdir -p "$WORK/patches"
+  grep -v '^dir' /etc/timidity/freepats.cfg > "$WORK/patches/default.cfg"
+  ln -sfn /usr/share/midi/freepats/Tone_000 "$WORK/patches/Tone_000"
+  ln -sfn /usr/share/midi/freepats/Drum_000 "$WORK/patches/Drum_000"
+  echo "$WORK/patches/default.cfg"
 }

@@ -277,4 +277,54 @@ TEST(Shapes, PlaneNeverMeetsItsOwnBullet)
     EXPECT_GT(inside, 0);  // the diagonal headings do start inside the box
 }
 
+// A plane's own bomb starts 10 below its belly and both move once before
+// the collision pass; the bomb would blow the plane up on touching it.
+TEST(Shapes, PlaneNeverMeetsItsOwnBomb)
+{
+    const uint16_t fractions[] = {0, 0x4000, 0x8000, 0xC000, 0xFFFF};
+    int inside = 0;
+    for (int heading = 0; heading < 16; ++heading)
+        for (bool flipped : {false, true})
+            for (int speed = 0; speed <= 20; ++speed)
+                for (int motion = 0; motion < 2; ++motion) {  // flying, or stalled
+                    Body plane;
+                    if (motion == 0)
+                        plane.set_velocity(speed, heading);
+                    else
+                        plane.dy = Fixed(-speed);
+                    const int a = (flipped ? heading + 4 : heading - 4) & 15;
+                    const int off_x = ((10 * sine_table[(a + 4) & 15]) >> 8) + 4;
+                    const int off_y = ((10 * sine_table[a]) >> 8) - 4;
+                    const Collision_mask* shape = flipped ? plane_inverted_masks[heading] : plane_masks[heading];
+                    for (uint16_t fx : fractions)
+                        for (uint16_t fy : fractions) {
+                            plane.x = Fixed(100, fx);
+                            plane.y = Fixed(100, fy);
+                            Body bomb;
+                            bomb.x = Fixed(100 + off_x);
+                            bomb.y = Fixed(100 + off_y);
+                            bomb.dx = Fixed(plane.dx.whole);
+                            bomb.dy = Fixed(plane.dy.whole);
+                            Body moved = plane;
+                            moved.move();
+                            bomb.move();
+                            const Collision_mask* bomb_shape = bomb_masks[bomb.motion_direction()];
+                            for (int r = 0; r < 8; ++r)
+                                for (int c = 0; c < 8; ++c) {
+                                    if (!((bomb_shape[r] >> c) & 1))
+                                        continue;
+                                    const int pc = bomb.x.whole + c - moved.x.whole;
+                                    const int pr = moved.y.whole - (bomb.y.whole - r);
+                                    if (pc < 0 || pc > 15 || pr < 0 || pr > 15)
+                                        continue;
+                                    ++inside;
+                                    ASSERT_EQ((shape[pr * 2 + pc / 8] >> (pc % 8)) & 1, 0)
+                                        << "heading " << heading << (flipped ? " inverted" : "") << " speed "
+                                        << speed << " motion " << motion << " plane cell " << pc << "," << pr;
+                                }
+                        }
+                }
+    EXPECT_GT(inside, 0);  // the boxes do overlap
+}
+
 }  // namespace

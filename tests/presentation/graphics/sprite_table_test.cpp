@@ -10,6 +10,7 @@
 #include "presentation/graphics/builtin_images.h"
 #include "presentation/graphics/graphics.h"
 #include "presentation/graphics/sprites.h"
+#include "presentation/world_link.h"
 #include "support/allegro_headless.h"
 #include "support/temp_dir.h"
 
@@ -93,7 +94,7 @@ TEST_F(Sprite_table, NamesOutsideTheTableFindNothing)
     for (auto n : {Name{SPRITE_FINA, 0, 3, 0, 0, true}, Name{SPRITE_FINA, 0, 4, 0, 0, false},
                    Name{SPRITE_PLAN, 1, 0, 15, 1, true}, Name{SPRITE_PLAN, 2, 0, 0, 0, false},
                    Name{SPRITE_PIXE, 2, 0, 0, 0, true}, Name{SPRITE_PIXE, 3, 0, 0, 0, false},
-                   Name{11, 0, 0, 0, 0, false}, Name{-1, 0, 0, 0, 0, false},
+                   Name{11, 0, 0, 0, 0, false}, Name{15, 0, 0, 0, 0, false},
                    Name{SPRITE_PLAN, 0, 0, 16, 0, false}, Name{SPRITE_PLAN, 0, 0, -1, 0, false},
                    Name{SPRITE_BOMB, 0, 0, 0, 0x10, false}})
         EXPECT_EQ(find_sprite(static_cast<Sprite_set>(n.set), n.d1, n.d2, n.d3, n.d4) != nullptr, n.found)
@@ -151,6 +152,41 @@ TEST_F(Sprite_table, GeneratingWritesEachBuiltInPictureOnce)
         EXPECT_EQ(fs::last_write_time(f.path()), long_ago) << f.path();
     }
     EXPECT_EQ(files, 85);
+}
+
+// The stored shapes of turned planes and bombs are what the turned copies
+// show, so what a player sees is what collides.  After changing the heading-0
+// picture, remake the turned ones with tools/turn_art.cpp.
+TEST_F(Sprite_table, TurnedCopiesShowTheStoredShapes)
+{
+    make_sprites();
+    struct Turned {
+        Sprite_set set;
+        int d1, d2, d3;
+        const Collision_mask* mask;
+        int size;
+    };
+    std::vector<Turned> cases;
+    for (int h = 0; h < 16; ++h) {
+        cases.push_back({SPRITE_PLAN, 1, 0, h, plane_masks[h], 16});
+        cases.push_back({SPRITE_PLAN, 0, 1, h, plane_inverted_masks[h], 16});
+    }
+    for (int d = 0; d < 8; ++d)
+        cases.push_back({SPRITE_BOMB, 1, d, 0, bomb_masks[d], 8});
+    for (const auto& t : cases) {
+        Sprite_entry* e = find_sprite(t.set, t.d1, t.d2, t.d3, 0);
+        ASSERT_NE(e, nullptr);
+        const int row_bytes = (t.size + 7) / 8;
+        for (int r = 0; r < t.size; ++r)
+            for (int c = 0; c < t.size; ++c) {
+                int shown = 0;  // of the 2x2 screen pixels of this cell
+                for (int y = 0; y < 2; ++y)
+                    for (int x = 0; x < 2; ++x)
+                        shown += getpixel(e->bitmap, 2 * c + x, 2 * r + y) != 0;
+                const int bit = (t.mask[r * row_bytes + c / 8] >> (c % 8)) & 1;
+                EXPECT_EQ(shown >= 2, bit == 1) << t.set << " " << t.d1 << t.d2 << t.d3 << " cell " << c << "," << r;
+            }
+    }
 }
 
 TEST_F(Sprite_table, FilePicturesSitOnTheBuiltInBottomLine)

@@ -1,4 +1,0 @@
-#pragma once
-
-void sound_init();
-void sound_exit();
