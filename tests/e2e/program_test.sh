@@ -33,6 +33,11 @@ expect_eq "same file exit code" 1 "$RC"
 expect_eq "same file report" "Error: Unable to record onto the history file being played back" "$OUT"
 expect_eq "played file untouched" "0100ffff" "$(xxd -p "$WORK/game.his")"
 
+# A failed close while another error unwinds: the first error is reported.
+run_game -s -k -h/dev/full
+expect_eq "first error exit code" 1 "$RC"
+[[ "$OUT" == "Error: Allegro: set_gfx_mode(int,int,int,int,int): "* ]] || fail "first error kept: $OUT"
+
 # With a display the messages go to the message window.
 start_xvfb
 install_message_stub
@@ -42,5 +47,11 @@ expect_eq "nothing on the console" "" "$OUT"
 expect_eq "warning first" "Ignoring extra information for option -q: x" "$(cat "$WORK/messages/1")"
 expect_eq "then the usage" "$usage_tail" "$(tail -n +2 "$WORK/messages/2")"
 expect_eq "two windows" 2 "$(ls "$WORK/messages" | wc -l)"
+
+# A recording that cannot be written reaches the report at a normal end.
+rm -f "$WORK/messages"/*
+run_game -s -k -h/dev/full
+expect_eq "failed recording exit code" 1 "$RC"
+[[ "$(cat "$WORK/messages/1")" == "Error: "* ]] || fail "failed recording report: $(cat "$WORK/messages/1")"
 
 echo "program tests passed"
