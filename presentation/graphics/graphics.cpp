@@ -5,6 +5,8 @@
 #include <string>
 
 #include "flow/cv_excep.h"
+#include "presentation/graphics/pcx_check.h"
+#include "presentation/graphics/sprites.h"
 
 // Distinct stand-ins until graphics_init makes the real ones, so that the
 // sides still differ when the world runs without a screen.
@@ -42,7 +44,9 @@ void graphics_init()
     open_mode();
     set_display_switch_mode(SWITCH_BACKGROUND);
 
-    if (BITMAP* picture = load_bitmap("data/images/palette.pcx", palette)) {
+    const char* palette_file = "data/images/palette.pcx";
+    BITMAP* picture = pcx_file_is_sound(palette_file) ? load_bitmap(palette_file, palette) : nullptr;
+    if (picture) {
         set_palette(palette);
         destroy_bitmap(picture);
     } else {
@@ -62,10 +66,20 @@ void graphics_init()
     back_buffer = create_bitmap(screen_width, screen_height);
     if (back_buffer)
         clear_bitmap(back_buffer);
+
+    // The guard that runs graphics_exit only exists once this returns, so a
+    // failure from here on is undone here.
+    try {
+        make_sprites();
+    } catch (...) {
+        graphics_exit();
+        throw;
+    }
 }
 
 void graphics_exit()
 {
+    free_sprites();
     if (back_buffer) {
         destroy_bitmap(back_buffer);
         back_buffer = nullptr;
@@ -73,3 +87,6 @@ void graphics_exit()
     if (system_driver)
         set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
 }
+
+int sprite_scale_x() { return screen_width >= 320 ? screen_width / 320 : 1; }
+int sprite_scale_y() { return screen_height >= 200 ? screen_height / 200 : 1; }
