@@ -143,23 +143,40 @@ TEST(World_run, ParkedPlanesNeverCrashAtHome)
 
 TEST(World_run, APlaneNeverShootsItself)
 {
-    for (int heading = 0; heading < 16; ++heading) {
-        for (bool flipped : {false, true}) {
-            World_driver driver;
-            Playerplane* p = driver.player();
-            driver.set_script(std::vector<unsigned>(30, CTL_FIRE));
-            p->on_ground = false;
-            p->x = Fixed(1500);
-            p->y = Fixed(170);
-            p->heading = heading;
-            p->flipped = flipped;
-            p->throttle = 4;
-            p->speed = min_speed;
-            p->set_velocity(p->speed, heading);
-            for (int n = 0; n < 3; ++n) {
-                driver.step();
-                ASSERT_NE(p->state, PLANE_FALLING)
-                    << "heading " << heading << (flipped ? " inverted" : "") << " frame " << n;
+    // Every heading, both ways up, slow and fast, firing on every frame.
+    for (int lvl : {0, 6}) {
+        for (int heading = 0; heading < 16; ++heading) {
+            for (bool flipped : {false, true}) {
+                for (int extra : {0, 4}) {
+                    World_rules r;
+                    r.level = lvl;
+                    World_driver driver(r);
+                    Playerplane* p = driver.player();
+                    // Nothing else in the sky or on the ground to shoot at it.
+                    world_objects.remove_if([p](Object* o) {
+                        if (o == p)
+                            return false;
+                        delete o;
+                        return true;
+                    });
+                    driver.set_script(std::vector<unsigned>(10, CTL_FIRE));
+                    p->on_ground = false;
+                    p->x = Fixed(1500);
+                    p->y = Fixed(150);
+                    p->heading = heading;
+                    p->flipped = flipped;
+                    p->throttle = 4;
+                    p->speed = min_speed + extra;
+                    p->set_velocity(p->speed, heading);
+                    for (int n = 0; n < 6; ++n) {
+                        driver.step();
+                        ASSERT_NE(p->state, PLANE_FALLING)
+                            << "level " << lvl << " heading " << heading << (flipped ? " inverted" : "")
+                            << " speed " << p->speed << " frame " << n;
+                        p->y = Fixed(150);  // keep clear of ground and ceiling
+                    }
+                    EXPECT_LT(p->ammo, FULL_AMMO);
+                }
             }
         }
     }
