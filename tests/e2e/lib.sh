@@ -57,3 +57,27 @@ run_game() {  # args... ; sets OUT, RC
   RC=$?
   set -e
 }
+
+# What the sound library plays goes to $WORK/capture.wav instead of a sound
+# card, in real time.  Extra lines for the library's [sound] section may be
+# given (as "patches = ...").
+use_sound_capture() {
+  mkdir -p "$WORK/sound"
+  cat > "$WORK/sound/asound.conf" <<CONF
+pcm.!default { type plug; slave { pcm "capturefile"; format S16_LE } }
+pcm.capturefile { type file; slave.pcm { type null }; file "$WORK/capture.wav"; format "wav" }
+CONF
+  { echo "[sound]"; echo "alsa_fragsize = 441"; for line; do echo "$line"; done; } > "$WORK/sound/allegro.cfg"
+  export ALSA_CONFIG_PATH="$WORK/sound/asound.conf" ALLEGRO="$WORK/sound" HOME="$WORK/sound"
+  rm -f "$WORK/capture.wav"
+}
+
+# A patch set for the library's software synthesizer, from freepats.
+freepats_patches() {  # prints the patches file, or fails when there is none
+  [ -f /etc/timidity/freepats.cfg ] && [ -d /usr/share/midi/freepats/Tone_000 ] || return 1
+  mkdir -p "$WORK/patches"
+  grep -v '^dir' /etc/timidity/freepats.cfg > "$WORK/patches/default.cfg"
+  ln -sfn /usr/share/midi/freepats/Tone_000 "$WORK/patches/Tone_000"
+  ln -sfn /usr/share/midi/freepats/Drum_000 "$WORK/patches/Drum_000"
+  echo "$WORK/patches/default.cfg"
+}
