@@ -8,31 +8,10 @@
 
 namespace {
 
-// A clock that moves one tick on every second look, so that waiting loops
-// see time pass and catching up still finishes.
-int32_t clock_reads = 0;
-int32_t fake_ticks = 0;
-int32_t running_clock()
-{
-    fake_ticks = ++clock_reads / 2;
-    return fake_ticks;
-}
-
 class Outcome_rules : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        saved_source = tick_source;
-        tick_source = running_clock;
-        fake_ticks = clock_reads = 0;
-        ticks_seen = 0;
-    }
-    void TearDown() override
-    {
-        driver.reset();
-        tick_source = saved_source;
-        ticks_seen = 0;
-    }
+    // The driver brings a clock that moves while the round's end waits.
+    void TearDown() override { driver.reset(); }
     void start(int mode = MODE_SINGLE, int start_level = 0)
     {
         World_rules r;
@@ -40,7 +19,6 @@ protected:
         r.level = start_level;
         driver.reset();  // one driver at a time: each owns the world
         driver = std::make_unique<World_driver>(r);
-        ticks_seen = tick_count();
     }
     std::vector<Plane*> planes() const
     {
@@ -50,7 +28,6 @@ protected:
                 out.push_back(p);
         return out;
     }
-    int32_t (*saved_source)() = nullptr;
     std::unique_ptr<World_driver> driver;
 };
 
@@ -150,10 +127,10 @@ TEST_F(Outcome_rules, LivesBecomePointsAndTheLevelRises)
         p->score = 40;
         p->lives = c.lives;
         plane_wins(p);
-        const int32_t t0 = fake_ticks;
+        const int32_t t0 = tick_count();
         end_round();
         // Each life shows for at least five ticks.
-        EXPECT_GE(fake_ticks - t0, 5 * c.lives) << c.lives;
+        EXPECT_GE(tick_count() - t0, 5 * c.lives) << c.lives;
         EXPECT_EQ(level, c.next_level) << c.start_level;
         EXPECT_EQ(game_state, GAME_PLAYING);
         // The new round's plane starts with the carried score.

@@ -28,12 +28,26 @@ std::vector<unsigned> busy_script(int frames, uint32_t state)
     return words;
 }
 
+// The fragments that carry the noise are exactly the ones counted.
+void expect_noise_count_holds()
+{
+    int counted = 0;
+    for (Object* obj : world_objects)
+        if (const Frag* f = dynamic_cast<const Frag*>(obj))
+            counted += f->sliding;
+    EXPECT_EQ(sounding_frags, counted);
+}
+
 std::vector<uint64_t> play(World_rules rules, const std::vector<unsigned>& script, int frames)
 {
     World_driver driver(rules, script);
     std::vector<uint64_t> hashes;
-    for (int i = 0; i < frames && game_state == GAME_PLAYING; ++i)
-        hashes.push_back(driver.step());
+    // Round after round, as the main loop plays them.
+    while (static_cast<int>(hashes.size()) < frames && game_state != GAME_LEAVE) {
+        const auto some = driver.play_rounds(100);
+        hashes.insert(hashes.end(), some.begin(), some.end());
+        expect_noise_count_holds();
+    }
     return hashes;
 }
 
@@ -45,10 +59,11 @@ TEST(World_run, SameScriptSameWorldFrameByFrame)
             r.mode = mode;
             r.edition = ed;
             r.level = 2;
-            const auto script = busy_script(1500, 99u + mode);
-            const auto first = play(r, script, 1500);
-            const auto second = play(r, script, 1500);
+            const auto script = busy_script(3000, 99u + mode);
+            const auto first = play(r, script, 3000);
+            const auto second = play(r, script, 3000);
             ASSERT_EQ(first.size(), second.size()) << mode << "/" << ed;
+            EXPECT_EQ(first.size(), 3000u);
             for (std::size_t i = 0; i < first.size(); ++i)
                 ASSERT_EQ(first[i], second[i]) << "mode " << mode << " edition " << ed << " frame " << i;
             // The world really moves.
@@ -85,7 +100,6 @@ TEST(World_run, LongIdleAndBusyGamesRunClean)
         r.level = 4;
         play(r, {}, 3000);
         play(r, busy_script(3000, 7u * mode), 3000);
-        EXPECT_EQ(sounding_frags >= 0, true);
     }
 }
 
