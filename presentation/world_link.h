@@ -63,14 +63,14 @@ enum Sound_kind {
 void request_sound(Sound_kind kind, int value, Object* source);
 bool play_one_shot(int index, Sound_kind kind, int value);
 void restart_fragment_tune();  // a new burst of explosions starts the melody over
+// Every object calls this as it is deleted, so that no sound or request
+// outlives it or passes to a new object at the same address.
+void forget_sound_source(Object* source);
 void stop_all_sounds();        // the player muted the game
 
 // --- the local player's keys ---------------------------------------------------
 int read_controls();  // this frame's control word, through the history filter
 void flush_keys();
-// Every object calls this as it is deleted, so that no sound or request
-// outlives it or passes to a new object at the same address.
-void forget_sound_source(Object* source);
 
 // --- display updates between frames ---------------------------------------
 bool is_visible(Object* obj);

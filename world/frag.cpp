@@ -8,7 +8,7 @@
 #include "world/level.h"
 #include "world/smoke.h"
 
-int32_t sounding_frags = 0;
+// sounding_frags lives with the sound manager, which reads it every tick.
 
 Frag::Frag(Fixed x0, Fixed y0, Fixed dx0, Fixed dy0, int kind, int colour0, bool sounding)
     : kind(kind), sounding(sounding)

@@ -12,6 +12,7 @@ int clamp_level(int value) { return std::clamp(value, LOWEST_LEVEL, HIGHEST_LEVE
 
 void set_level_parameters()
 {
+    level = clamp_level(level);
     min_speed = level + 4;
     max_speed = level + 8;
     const int32_t range = 10 * std::min(level, 6) + 40;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "flow/options.h"
+#include "presentation/world_link.h"
 
 const int32_t sine_table[16] = {0,    98,   181,  237,  256,  237,  181,  98,
                                 0,    -98,  -181, -237, -256, -237, -181, -98};
@@ -28,7 +29,9 @@ Object::Object()
 Object::Object(const Object& other) = default;
 Object& Object::operator=(const Object& other) = default;
 
-Object::~Object() = default;
+// Sounds and requests that name this object must not pass to a new one at
+// the same address.
+Object::~Object() { forget_sound_source(this); }
 
 bool Object::on_radar() { return false; }
 void Object::collide(Object*) {}

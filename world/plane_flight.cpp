@@ -126,7 +126,7 @@ bool Plane::update()
                 return update();
             }
 
-            int h = heading;
+            int h = heading & 15;
             int s = speed;
             bool changed = false;
             if (turn != 0) {

@@ -10,9 +10,8 @@
 #include "world/frag.h"
 #include "world/ground.h"
 #include "world/level.h"
-#include "world/outcome.h"
 #include "world/ox.h"
-#include "world/playerplane.h"
+#include "world/plane.h"
 #include "world/round.h"
 #include "world/smoke.h"
 #include "world/target.h"
@@ -61,9 +60,20 @@ int64_t place_of(const Object* target)
     return -2;
 }
 
+// Every copy of a network game holds its own player's plane as the local
+// class and the others as remote ones; to the world they are all planes.
+const char* class_tag(const Object& o)
+{
+    if (dynamic_cast<const Computerplane*>(&o))
+        return "computer plane";
+    if (dynamic_cast<const Plane*>(&o))
+        return "plane";
+    return typeid(o).name();
+}
+
 void add_object_fields(Digest& h, const Object& o)
 {
-    h.add_text(typeid(o).name());
+    h.add_text(class_tag(o));
     h.add_fixed(o.x);
     h.add_fixed(o.y);
     h.add_fixed(o.dx);
@@ -102,8 +112,6 @@ void add_class_fields(Digest& h, const Object& o)
 {
     if (const Plane* p = dynamic_cast<const Plane*>(&o)) {
         add_plane_fields(h, *p);
-        if (const Playerplane* pp = dynamic_cast<const Playerplane*>(p))
-            h.add(pp->unlimited_lives);
         if (const Computerplane* cp = dynamic_cast<const Computerplane*>(p)) {
             h.add(cp->attack_anywhere);
             h.add(cp->zone_left);
@@ -129,20 +137,18 @@ void add_class_fields(Digest& h, const Object& o)
 uint64_t world_hash()
 {
     Digest h;
+    // What each copy keeps for its own player alone (which plane is local,
+    // "THE END", a quit, the moment its round ends) stays out.
     h.add(frame_counter);
     h.add(latency_phase);
-    h.add(game_state);
     h.add(seed);
     h.add(min_speed);
     h.add(max_speed);
     h.add(fire_range2);
     h.add(carried_score);
     h.add(sounding_frags);
-    h.add(show_the_end);
-    h.add(quit_requested);
     h.add(jolt_x);
     h.add(jolt_y);
-    h.add(place_of(player_plane.get()));
     h.add(place_of(score_holder[0].get()));
     h.add(place_of(score_holder[1].get()));
     for (int32_t g : ground)

@@ -48,9 +48,11 @@ expect_eq "warning first" "Ignoring extra information for option -q: x" "$(cat "
 expect_eq "then the usage" "$usage_tail" "$(tail -n +2 "$WORK/messages/2")"
 expect_eq "two windows" 2 "$(ls "$WORK/messages" | wc -l)"
 
-# A recording that cannot be written reaches the report at a normal end.
+# A recording that cannot be written reaches the report at a normal end:
+# the played-back word on frame 0 is the quit key, so the round ends soon.
 rm -f "$WORK/messages"/*
-run_game -s -k -h/dev/full
+printf '\x01\x00\xff\xff\x00\x00\x00\x08' > "$WORK/quit.his"
+run_game -s -k -v"$WORK/quit.his" -h/dev/full
 expect_eq "failed recording exit code" 1 "$RC"
 [[ "$(cat "$WORK/messages/1")" == "Error: "* ]] || fail "failed recording report: $(cat "$WORK/messages/1")"
 

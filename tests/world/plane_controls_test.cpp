@@ -186,6 +186,22 @@ TEST_F(Plane_controls, HomingArrivalParksWithoutRefilling)
     EXPECT_EQ(plane->ammo, 12);
 }
 
+TEST_F(Plane_controls, ShotDownWhileHomingFallsHome)
+{
+    airborne();
+    plane->apply_controls(CTL_HOME);
+    plane->start_fall();
+    plane->apply_controls(0);
+    EXPECT_TRUE(plane->homing);  // only the stick or a reset ends it
+    plane->x = Fixed(1270 - 10);
+    plane->y = Fixed(plane->home_y + 12);
+    plane->fuel() = 700;
+    plane->apply_controls(0);
+    EXPECT_EQ(plane->state, PLANE_FLYING);
+    EXPECT_TRUE(plane->on_ground);
+    EXPECT_EQ(plane->fuel(), 700);  // parked, not refilled at once
+}
+
 TEST_F(Plane_controls, HomingFarFromHomeSteers)
 {
     airborne();

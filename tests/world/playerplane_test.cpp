@@ -12,6 +12,7 @@ class Player : public testing::Test {
 protected:
     void start(World_rules rules = {}, std::vector<unsigned> script = {})
     {
+        driver.reset();  // one driver at a time: each owns the world
         driver = std::make_unique<World_driver>(rules, std::move(script));
         p = driver->player();
     }

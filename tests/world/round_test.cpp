@@ -10,6 +10,7 @@
 #include "world/frag.h"
 #include "world/ox.h"
 #include "world/target.h"
+#include "world/world_hash.h"
 #include "world_fixture.h"
 
 namespace {
@@ -262,6 +263,23 @@ TEST_F(Round_setup, NetworkSeats)
         EXPECT_EQ(dynamic_cast<const Playerplane*>(full[i]) != nullptr, i == 3) << i;
         EXPECT_EQ(dynamic_cast<const Remote_stub*>(full[i]) != nullptr, i != 3) << i;
     }
+}
+
+TEST_F(Round_setup, CopiesOfANetworkGameHashAlike)
+{
+    make_remote_plane = make_stub;
+    client_count = 2;
+    std::vector<uint64_t> hashes;
+    for (int me = 0; me <= 2; ++me) {
+        World_rules r;
+        r.mode = MODE_NETWORK;
+        clean_world(r);
+        local_player = me;
+        setup_round();
+        hashes.push_back(world_hash());
+    }
+    EXPECT_EQ(hashes[0], hashes[1]);
+    EXPECT_EQ(hashes[0], hashes[2]);
 }
 
 TEST_F(Round_setup, ScoreHolderLetsGoOfADeletedPlane)

@@ -61,6 +61,9 @@ public:
         clean_world(rules);
         active() = this;
         control_reader = scripted_word;
+        saved_clock = tick_source;
+        tick_source = passing_clock;
+        ticks_seen = tick_count();
         setup_round();
     }
     ~World_driver()
@@ -68,6 +71,7 @@ public:
         delete_objects(world_objects);
         player_plane = nullptr;
         control_reader = read_controls;
+        tick_source = saved_clock;
         active() = nullptr;
         initial_options().restore();
     }
@@ -85,6 +89,22 @@ public:
         ++frames;
         return world_hash();
     }
+
+    // As the main loop does: frames, and the next round when one ends,
+    // until the game is left or the count is reached.
+    std::vector<uint64_t> play_rounds(int count)
+    {
+        std::vector<uint64_t> hashes;
+        for (int i = 0; i < count && game_state != GAME_LEAVE; ++i) {
+            hashes.push_back(step());
+            if (game_state == GAME_NEXT_ROUND) {
+                end_round();
+                ++rounds;
+            }
+        }
+        return hashes;
+    }
+    int rounds = 0;
 
     std::vector<uint64_t> run(int count)
     {
@@ -104,6 +124,12 @@ private:
         static World_driver* driver = nullptr;
         return driver;
     }
+    // Time passes one tick every second look, so waits end and catching up finishes.
+    static int32_t passing_clock()
+    {
+        static int32_t looks = 0;
+        return ++looks / 2;
+    }
     static int scripted_word()
     {
         World_driver* d = active();
@@ -116,6 +142,7 @@ private:
 
     std::vector<unsigned> script;
     std::size_t read = 0;
+    int32_t (*saved_clock)() = nullptr;
 };
 
 // A scene built by hand: a clean world with the given rules, the objects

@@ -28,12 +28,26 @@ std::vector<unsigned> busy_script(int frames, uint32_t state)
     return words;
 }
 
+// The fragments that carry the noise are exactly the ones counted.
+void expect_noise_count_holds()
+{
+    int counted = 0;
+    for (Object* obj : world_objects)
+        if (const Frag* f = dynamic_cast<const Frag*>(obj))
+            counted += f->sliding;
+    EXPECT_EQ(sounding_frags, counted);
+}
+
 std::vector<uint64_t> play(World_rules rules, const std::vector<unsigned>& script, int frames)
 {
     World_driver driver(rules, script);
     std::vector<uint64_t> hashes;
-    for (int i = 0; i < frames && game_state == GAME_PLAYING; ++i)
-        hashes.push_back(driver.step());
+    // Round after round, as the main loop plays them.
+    while (static_cast<int>(hashes.size()) < frames && game_state != GAME_LEAVE) {
+        const auto some = driver.play_rounds(100);
+        hashes.insert(hashes.end(), some.begin(), some.end());
+        expect_noise_count_holds();
+    }
     return hashes;
 }
 
@@ -45,10 +59,11 @@ TEST(World_run, SameScriptSameWorldFrameByFrame)
             r.mode = mode;
             r.edition = ed;
             r.level = 2;
-            const auto script = busy_script(1500, 99u + mode);
-            const auto first = play(r, script, 1500);
-            const auto second = play(r, script, 1500);
+            const auto script = busy_script(3000, 99u + mode);
+            const auto first = play(r, script, 3000);
+            const auto second = play(r, script, 3000);
             ASSERT_EQ(first.size(), second.size()) << mode << "/" << ed;
+            EXPECT_EQ(first.size(), 3000u);
             for (std::size_t i = 0; i < first.size(); ++i)
                 ASSERT_EQ(first[i], second[i]) << "mode " << mode << " edition " << ed << " frame " << i;
             // The world really moves.
@@ -85,7 +100,6 @@ TEST(World_run, LongIdleAndBusyGamesRunClean)
         r.level = 4;
         play(r, {}, 3000);
         play(r, busy_script(3000, 7u * mode), 3000);
-        EXPECT_EQ(sounding_frags >= 0, true);
     }
 }
 
@@ -143,23 +157,40 @@ TEST(World_run, ParkedPlanesNeverCrashAtHome)
 
 TEST(World_run, APlaneNeverShootsItself)
 {
-    for (int heading = 0; heading < 16; ++heading) {
-        for (bool flipped : {false, true}) {
-            World_driver driver;
-            Playerplane* p = driver.player();
-            driver.set_script(std::vector<unsigned>(30, CTL_FIRE));
-            p->on_ground = false;
-            p->x = Fixed(1500);
-            p->y = Fixed(170);
-            p->heading = heading;
-            p->flipped = flipped;
-            p->throttle = 4;
-            p->speed = min_speed;
-            p->set_velocity(p->speed, heading);
-            for (int n = 0; n < 3; ++n) {
-                driver.step();
-                ASSERT_NE(p->state, PLANE_FALLING)
-                    << "heading " << heading << (flipped ? " inverted" : "") << " frame " << n;
+    // Every heading, both ways up, slow and fast, firing on every frame.
+    for (int lvl : {0, 6}) {
+        for (int heading = 0; heading < 16; ++heading) {
+            for (bool flipped : {false, true}) {
+                for (int extra : {0, 4}) {
+                    World_rules r;
+                    r.level = lvl;
+                    World_driver driver(r);
+                    Playerplane* p = driver.player();
+                    // Nothing else in the sky or on the ground to shoot at it.
+                    world_objects.remove_if([p](Object* o) {
+                        if (o == p)
+                            return false;
+                        delete o;
+                        return true;
+                    });
+                    driver.set_script(std::vector<unsigned>(10, CTL_FIRE));
+                    p->on_ground = false;
+                    p->x = Fixed(1500);
+                    p->y = Fixed(150);
+                    p->heading = heading;
+                    p->flipped = flipped;
+                    p->throttle = 4;
+                    p->speed = min_speed + extra;
+                    p->set_velocity(p->speed, heading);
+                    for (int n = 0; n < 6; ++n) {
+                        driver.step();
+                        ASSERT_NE(p->state, PLANE_FALLING)
+                            << "level " << lvl << " heading " << heading << (flipped ? " inverted" : "")
+                            << " speed " << p->speed << " frame " << n;
+                        p->y = Fixed(150);  // keep clear of ground and ceiling
+                    }
+                    EXPECT_LT(p->ammo, FULL_AMMO);
+                }
             }
         }
     }
