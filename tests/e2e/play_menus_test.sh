@@ -31,6 +31,7 @@ sleep 1
 press Left   # no character: the title stays
 sleep 0.5
 screenshot title
+[ "$(count_colour title "$CYAN" 0 0 640 480)" -gt 1000 ] || fail "no title picture"
 press q      # any key with a character leaves it, and is used up
 sleep 0.5
 screenshot mode
