@@ -164,3 +164,29 @@ freepats_patches() {  # prints the patches file, or fails when there is none
   ln -sfn /usr/share/midi/freepats/Drum_000 "$WORK/patches/Drum_000"
   echo "$WORK/patches/default.cfg"
 }
+
+# Takes screenshots until the check passes or the seconds run out; a loaded
+# machine may draw late.  The check is a command given the picture's name
+# before its own arguments.
+shot_until() {  # name seconds check [args...]
+  local name=$1 seconds=$2 check=$3 i
+  shift 3
+  for i in $(seq $(( seconds * 4 ))); do
+    screenshot "$name"
+    "$check" "$name" "$@" 2>/dev/null && return 0
+    sleep 0.25
+  done
+  return 1
+}
+
+# Takes screenshots until two in a row are the same: the picture is still.
+shot_settled() {  # name
+  local i
+  screenshot "$1"
+  for i in $(seq 40); do
+    sleep 0.25
+    cp "$WORK/$1.png" "$WORK/$1.before.png"
+    screenshot "$1"
+    cmp -s "$WORK/$1.png" "$WORK/$1.before.png" && return 0
+  done
+}

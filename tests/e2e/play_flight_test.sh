@@ -11,9 +11,17 @@ GREEN='#00FF00' BROWN='#713800' CYAN='#00FFFF' MAGENTA='#FF00FF' WHITE='#FFFFFF'
 # pixel row y is bitmap row 479 - y.
 R=312
 
+radar_line() { [ "$(count_colour "$1" "$GREEN" 0 461 640 1)" == 640 ]; }
+used_ammo_and_bomb() {
+  [ "$(count_colour "$1" "$WHITE" $(( R - 10 )) 470 1 10)" -lt 10 ] &&
+    [ "$(count_colour "$1" "$MAGENTA" $(( R - 15 )) 470 1 10)" == 8 ]
+}
+view_risen() { [ "$(count_colour "$1" "$GREEN" 0 79 640 1)" -lt 320 ]; }
+
 start_game -s -k
 focus_game
-sleep 1.5
+shot_until first 15 radar_line || fail "the game did not start"
+sleep 0.5
 screenshot first
 
 # The line along row 18 over the whole width, the strip's end marks on rows 0..15.
@@ -41,17 +49,14 @@ expect_eq "ground line columns" 640 "$(columns_with first "$WHITE" 0 80 640 380 
 # Throttle up and pull up: the plane takes off and climbs, the view follows.
 for _ in 1 2 3 4; do press x; done
 for _ in 1 2; do press comma; done
-sleep 2.5
-screenshot climbing
+shot_until climbing 10 view_risen || fail "the view did not rise with the plane"
 changed=$(compare -metric AE "$WORK/first.png" "$WORK/climbing.png" null: 2>&1 || true)
 [ "$changed" -gt 1000 ] || fail "the picture hardly changed in flight: $changed pixels"
-[ "$(count_colour climbing "$GREEN" 0 79 640 1)" -lt 320 ] || fail "the view did not rise with the plane"
 
 # Fire: the ammunition gauge loses a row; a bomb: the bomb gauge shows 4 of 5.
 press space 0.5
 press b
-sleep 0.5
-screenshot armed
+shot_until armed 5 used_ammo_and_bomb || true
 [ "$(count_colour armed "$WHITE" $(( R - 10 )) 470 1 10)" -lt 10 ] || fail "firing used no ammunition"
 expect_eq "bomb gauge after a bomb" 8 "$(count_colour armed "$MAGENTA" $(( R - 15 )) 470 1 10)"
 

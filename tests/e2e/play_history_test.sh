@@ -6,9 +6,11 @@ start_own_xvfb
 install_message_stub
 trap 'stop_game; cleanup' EXIT
 
+radar_line() { [ "$(count_colour "$1" '#00FF00' 0 461 640 1)" == 640 ]; }
+
 start_game -s -k -hfirst.his
 focus_game
-sleep 1
+shot_until start 15 radar_line || fail "the game did not start"
 for key in x x x comma space space b period x space b comma; do press "$key"; done
 sleep 1
 for _ in 1 2 3 4 5 6; do

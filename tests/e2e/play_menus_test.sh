@@ -7,62 +7,68 @@ trap 'stop_game; cleanup' EXIT
 
 WHITE='#FFFFFF' CYAN='#00FFFF'
 
-# Each text box "x y characters" of the picture must hold some of the colour,
-# and no pixel of that colour may lie outside the boxes.
-expect_texts() {  # image colour boxes...
+# Each text box "x y characters" of the picture holds some of the colour,
+# and no pixel of that colour lies outside the boxes.
+texts_at() {  # image colour boxes...
   local image=$1 colour=$2 inside=0 box n
   shift 2
   for box in "$@"; do
     set -- $box
     n=$(count_colour "$image" "$colour" "$1" "$2" $(( 8 * $3 )) 8)
-    [ "$n" -gt 0 ] || fail "$image: no text at ($1, $2)"
+    [ "$n" -gt 0 ] || { echo "$image: no text at ($1, $2)" >&2; return 1; }
     inside=$(( inside + n ))
   done
-  expect_eq "$image: $colour only in its texts" "$inside" "$(count_colour "$image" "$colour" 0 0 640 480)"
+  n=$(count_colour "$image" "$colour" 0 0 640 480)
+  [ "$inside" == "$n" ] || { echo "$image: $colour outside its texts" >&2; return 1; }
 }
 
-# The title with logical positions doubled: (104, 64), (96, 88), (128, 88).
-TITLE=("208 128 13" "256 176 12")
-TITLE_CYAN=("192 176 3")
+# The title with the logical positions doubled: (104, 64), (96, 88), (128, 88);
+# the menu lines at (0, 160), (0, 168), ...
+title_and() {  # image boxes...
+  local image=$1
+  shift
+  texts_at "$image" "$WHITE" "208 128 13" "256 176 12" "$@" && texts_at "$image" "$CYAN" "192 176 3"
+}
+MODE_MENU=("0 320 22" "0 336 39" "0 352 36")
+INPUT_MENU=("0 320 35" "0 336 39" "0 352 26" "0 368 30")
+PROMPT=("0 320 45")
+
+title_picture() { [ "$(count_colour "$1" "$CYAN" 0 0 640 480)" -gt 1000 ]; }
+radar_line() { [ "$(count_colour "$1" '#00FF00' 0 461 640 1)" == 640 ]; }
+
+# Same picture as before: the key was not taken.
+expect_unchanged() {  # before after what
+  shot_settled "$2"
+  cmp -s "$WORK/$1.png" "$WORK/$2.png" || fail "$3"
+}
 
 start_game
 focus_game
-sleep 1
+shot_until title 15 title_picture || fail "no title picture"
 press Left   # no character: the title stays
-sleep 0.5
-screenshot title
-[ "$(count_colour title "$CYAN" 0 0 640 480)" -gt 1000 ] || fail "no title picture"
-press q      # any key with a character leaves it, and is used up
-sleep 0.5
-screenshot mode
-expect_texts mode "$WHITE" "${TITLE[@]}" "0 320 22" "0 336 39" "0 352 36"
-expect_texts mode "$CYAN" "${TITLE_CYAN[@]}"
-cmp -s "$WORK/title.png" "$WORK/mode.png" && fail "the title screen looked like the mode menu"
+expect_unchanged title title_again "the title ended on a key without a character"
+press q      # any key with a character ends it, and is used up
+shot_until mode 10 title_and "${MODE_MENU[@]}" || title_and mode "${MODE_MENU[@]}" || fail "no mode menu"
 
 press n      # the novice mode has no key; 1 belongs to the next menu
 press 1
-sleep 0.5
-screenshot mode_again
-cmp -s "$WORK/mode.png" "$WORK/mode_again.png" || fail "the mode menu answered a key not its own"
+expect_unchanged mode mode_again "the mode menu answered a key not its own"
 
 press c
-sleep 0.5
-screenshot input
-expect_texts input "$WHITE" "${TITLE[@]}" "0 320 35" "0 336 39" "0 352 26" "0 368 30"
-expect_texts input "$CYAN" "${TITLE_CYAN[@]}"
-
+shot_until input 10 title_and "${INPUT_MENU[@]}" || title_and input "${INPUT_MENU[@]}" || fail "no input menu"
 press s
 press 5
-sleep 0.5
-screenshot input_again
-cmp -s "$WORK/input.png" "$WORK/input_again.png" || fail "the input menu answered a key not its own"
+expect_unchanged input input_again "the input menu answered a key not its own"
 
-press 4      # non-IBM keyboard only: the game against the computer starts
-sleep 1.5
-screenshot game
-expect_eq "radar line of the game" 640 "$(count_colour game '#00FF00' 0 461 640 1)"
+press 2      # joystick with the character keyboard: the joystick prompt comes
+shot_until prompt 10 title_and "${PROMPT[@]}" || title_and prompt "${PROMPT[@]}" || fail "no joystick prompt"
+press Right
+expect_unchanged prompt prompt_again "the prompt ended on a key without a character"
 
-# Esc quits only in character mode: key 4 chose it.
+press j      # the game against the computer starts
+shot_until game 15 radar_line || fail "the game did not start"
+
+# Esc quits only in character mode: key 2 chose it.
 press Escape
 wait_game 15
 expect_eq "exit code after Esc" 0 "$RC"

@@ -7,6 +7,8 @@ install_message_stub
 trap 'stop_game; cleanup' EXIT
 
 now() { date +%s.%N; }
+radar_line() { [ "$(count_colour "$1" '#00FF00' 0 461 640 1)" == 640 ]; }
+the_end() { [ "$(count_colour "$1" '#FF00FF' 292 236 56 8)" -gt 20 ]; }
 # Seconds since a time, in tenths.
 tenths_since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%d", (b - a) * 10 }'; }
 
@@ -15,7 +17,7 @@ quit_with() {  # mode-name quit-key other-key game-options...
   shift 3
   start_game "$@"
   focus_game
-  sleep 1
+  shot_until "$name-start" 15 radar_line || fail "$name: the game did not start"
   # The other mode's quit key does nothing here.
   press "$other"
   sleep 3
@@ -23,9 +25,7 @@ quit_with() {  # mode-name quit-key other-key game-options...
   expect_eq "$name: still running after $other" "" "$RC"
   press "$quit"
   start=$(now)
-  sleep 0.8
-  screenshot "$name-end"
-  [ "$(count_colour "$name-end" '#FF00FF' 292 236 56 8)" -gt 20 ] || fail "$name: no THE END"
+  shot_until "$name-end" 2 the_end || fail "$name: no THE END"
   wait_game 20
   local took
   took=$(tenths_since "$start")
@@ -41,8 +41,7 @@ quit_with ibm Scroll_Lock Escape -s -k -i
 # In IBM-keyboard mode a held key acts on every frame: the plane takes off.
 start_game -n -k -i
 focus_game
-sleep 1
-screenshot parked
+shot_until parked 15 radar_line || fail "novice: the game did not start"
 press x 0.8
 sleep 1
 screenshot rolling
