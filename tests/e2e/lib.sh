@@ -73,12 +73,18 @@ start_game() {  # args...
 # Waits for the game's window and gives it the keyboard; sets WINDOW.
 focus_game() {
   WINDOW=
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     WINDOW=$(xdotool search --name '^corvane3$' 2>/dev/null | head -n1 || true)
     [ -n "$WINDOW" ] && break
+    [ -s "$WORK/rc" ] && break
     sleep 0.1
   done
-  [ -n "$WINDOW" ] || fail "the game's window never appeared"
+  if [ -z "$WINDOW" ]; then
+    echo "windows: $(xdotool search --name . getwindowname %@ 2>&1 | tr '\n' ' ')" >&2
+    echo "display $DISPLAY, server $XVFB_PID alive: $(kill -0 "$XVFB_PID" 2>/dev/null && echo yes || echo no), game $GAME_PID" >&2
+    ps -eo pid,ppid,stat,wchan:24,etime,args | grep -E "corvane3|timeout|Xvfb" | grep -v grep >&2 || true
+    fail "the game's window never appeared (exit code $(cat "$WORK/rc" 2>/dev/null)): $(cat "$WORK/stderr")"
+  fi
   xdotool windowfocus --sync "$WINDOW"
 }
 
