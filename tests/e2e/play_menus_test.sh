@@ -45,10 +45,12 @@ expect_unchanged() {  # before after what
 start_game
 focus_game
 shot_until title 15 title_picture || fail "no title picture"
+shot_settled title
 press Left   # no character: the title stays
 expect_unchanged title title_again "the title ended on a key without a character"
 press q      # any key with a character ends it, and is used up
 shot_until mode 10 title_and "${MODE_MENU[@]}" || title_and mode "${MODE_MENU[@]}" || fail "no mode menu"
+shot_settled mode
 
 press n      # the novice mode has no key; 1 belongs to the next menu
 press 1
@@ -56,12 +58,14 @@ expect_unchanged mode mode_again "the mode menu answered a key not its own"
 
 press c
 shot_until input 10 title_and "${INPUT_MENU[@]}" || title_and input "${INPUT_MENU[@]}" || fail "no input menu"
+shot_settled input
 press s
 press 5
 expect_unchanged input input_again "the input menu answered a key not its own"
 
 press 2      # joystick with the character keyboard: the joystick prompt comes
 shot_until prompt 10 title_and "${PROMPT[@]}" || title_and prompt "${PROMPT[@]}" || fail "no joystick prompt"
+shot_settled prompt
 press Right
 expect_unchanged prompt prompt_again "the prompt ended on a key without a character"
 
