@@ -12,9 +12,6 @@ const int logical_width = 320;
 const int logical_height = 200;
 
 namespace {
-// The world's ceiling, whatever the size of the view.
-constexpr int CEILING_ALTITUDE = 200;
-
 // Top screen row (bitmap rows, counted downward) of relative logical row h.
 int top_row(int h) { return screen_height - (h + 1) * vertical_scale(); }
 
@@ -95,11 +92,12 @@ void draw_ground_line(const int32_t* heights, int view_bottom)
     }
 }
 
+// At the world's ceiling, whatever the size of the view.
 void draw_ceiling_line(int view_bottom)
 {
     if (!back_buffer)
         return;
-    const int row = screen_height - (CEILING_ALTITUDE - view_bottom) * vertical_scale() - 1;
+    const int row = screen_height - (CEILING - view_bottom) * vertical_scale() - 1;
     if (row < 0 || row >= screen_height)
         return;
     for (int x = 0; x < screen_width; ++x)
