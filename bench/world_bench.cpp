@@ -1,67 +1,11 @@
-// One frame of the world (update pass and collision pass) in a crowded sky:
-// every plane airborne over enemy targets that all fire, the flocks
-// scattered, and a few hundred fragments falling.
+// One frame of the world (update pass and collision pass) in a crowded sky.
 #include <benchmark/benchmark.h>
 
-#include "flow/main_loop.h"
-#include "flow/options.h"
-#include "presentation/world_link.h"
-#include "world/collisions.h"
-#include "world/flock.h"
-#include "world/frag.h"
-#include "world/ground.h"
-#include "world/level.h"
-#include "world/plane.h"
-#include "world/playerplane.h"
-#include "world/round.h"
-#include "world/target.h"
+#include "bench/crowd_scene.h"
 
 namespace {
 
-int no_keys() { return 0; }
-
-void build_crowd()
-{
-    game_mode = MODE_COMPUTER;
-    level = 6;
-    edition = 2;
-    seed = 0x2345;
-    control_reader = no_keys;
-    setup_round();
-    int i = 0;
-    std::vector<Target*> targets;
-    std::vector<Flock*> flocks;
-    for (Object* obj : world_objects) {
-        if (Plane* p = dynamic_cast<Plane*>(obj)) {
-            // Low over the middle, where targets of both sides stand.
-            p->on_ground = false;
-            p->x = Fixed(1200 + 90 * i);
-            p->y = Fixed(130);
-            p->speed = min_speed + 2;
-            p->heading = i % 2 ? 8 : 0;
-            p->flipped = i % 2;
-            p->set_velocity(p->speed, p->heading);
-            p->throttle = 2;
-            ++i;
-        } else if (Target* t = dynamic_cast<Target*>(obj)) {
-            targets.push_back(t);
-        } else if (Flock* f = dynamic_cast<Flock*>(obj)) {
-            flocks.push_back(f);
-        }
-    }
-    // About three hundred fragments from twenty bursts.
-    for (int k = 0; k < 20; ++k) {
-        Target* t = targets[k % targets.size()];
-        t->y.whole += 60;
-        t->explode(max_speed, 1, false, true);
-        t->y.whole -= 60;
-        world_objects.splice(world_objects.end(), t->children);
-    }
-    for (Flock* f : flocks) {
-        f->collide(targets[0]);
-        world_objects.splice(world_objects.end(), f->children);
-    }
-}
+using crowd_scene::build_crowd;
 
 void BM_crowded_frame(benchmark::State& state)
 {
