@@ -197,3 +197,14 @@ shot_settled() {  # name
     cmp -s "$WORK/$1.png" "$WORK/$1.before.png" && return 0
   done
 }
+
+# Pixels of a colour in the radar strip that stand at least two rows above
+# the ground profile of their column: things in the air.  One "x y" a line.
+airborne_on_radar() {  # image colour
+  convert "$WORK/$1.png" -crop 300x16+313+464 +repage txt:- |
+    awk -v c="$2" '
+      { split($1, p, "[,:]"); x = p[1]; y = p[2] }
+      index($0, "#00FF00") { if (!(x in top) || y < top[x]) top[x] = y }
+      index($0, c) { n++; px[n] = x; py[n] = y }
+      END { for (i = 1; i <= n; i++) if ((px[i] in top) && py[i] < top[px[i]] - 2) print px[i] + 313, py[i] + 464 }'
+}
