@@ -198,13 +198,22 @@ shot_settled() {  # name
   done
 }
 
-# Pixels of a colour in the radar strip that stand at least two rows above
-# the ground profile of their column: things in the air.  One "x y" a line.
+# Radar dots of a colour that stand at least two rows above the ground
+# profile of their column: things in the air.  A dot is a lone pixel, so
+# pixels with a neighbour of the colour (a picture from the view drawn over
+# the strip) do not count.  One "x y" a line.
 airborne_on_radar() {  # image colour
   convert "$WORK/$1.png" -crop 300x16+313+464 +repage txt:- |
     awk -v c="$2" '
       { split($1, p, "[,:]"); x = p[1]; y = p[2] }
       index($0, "#00FF00") { if (!(x in top) || y < top[x]) top[x] = y }
-      index($0, c) { n++; px[n] = x; py[n] = y }
-      END { for (i = 1; i <= n; i++) if ((px[i] in top) && py[i] < top[px[i]] - 2) print px[i] + 313, py[i] + 464 }'
+      index($0, c) { n++; px[n] = x; py[n] = y; lit[x "," y] = 1 }
+      END {
+        for (i = 1; i <= n; i++) {
+          x = px[i]; y = py[i]; alone = 1
+          for (a = -1; a <= 1; a++) for (b = -1; b <= 1; b++)
+            if ((a || b) && ((x + a) "," (y + b)) in lit) alone = 0
+          if (alone && (x in top) && y < top[x] - 2) print x + 313, y + 464
+        }
+      }'
 }
