@@ -197,3 +197,36 @@ shot_settled() {  # name
     cmp -s "$WORK/$1.png" "$WORK/$1.before.png" && return 0
   done
 }
+
+# --- listening to the real game --------------------------------------------
+
+# How many milliseconds of sound the capture holds so far (its header gives
+# the rate and the channels; 16-bit samples).
+capture_ms() {
+  local f=$WORK/capture.wav size channels rate
+  [ -s "$f" ] || { echo 0; return; }
+  size=$(stat -c %s "$f")
+  channels=$(od -A n -t u2 -j 22 -N 2 "$f" | tr -d ' ')
+  rate=$(od -A n -t u4 -j 24 -N 4 "$f" | tr -d ' ')
+  [ "${rate:-0}" -gt 0 ] && [ "${channels:-0}" -gt 0 ] || { echo 0; return; }
+  echo $(( (size - 44) * 1000 / (rate * channels * 2) ))
+}
+
+# Waits until the capture holds the given milliseconds; the sound runs in
+# real time, so this also waits for the game, however loaded the machine.
+wait_capture() {  # ms [seconds at most]
+  local i
+  for i in $(seq $(( ${2:-60} * 20 ))); do
+    [ "$(capture_ms)" -ge "$1" ] && return 0
+    [ -s "$WORK/rc" ] && break
+    sleep 0.05
+  done
+  fail "the capture never reached $1 ms (it holds $(capture_ms) ms)"
+}
+
+# The pieces of the capture heard between two times (ms): "start length Hz"
+# of each tone or noise overlapping the window.
+heard_between() {  # from-ms to-ms
+  "$(dirname "$GAME")/sound_probe" segments "$WORK/capture.wav" |
+    awk -v a="$1" -v b="$2" '($5 > 0 || $7 > 0.002) && $1 < b && $1 + $3 > a { print $1, $3, $5 }'
+}
