@@ -224,9 +224,9 @@ wait_capture() {  # ms [seconds at most]
   fail "the capture never reached $1 ms (it holds $(capture_ms) ms)"
 }
 
-# The pieces of the capture heard between two times (ms): "start length Hz"
-# of each tone or noise overlapping the window.
+# The pieces of the capture heard between two times (ms): "start length Hz
+# peak" of each tone or noise overlapping the window.
 heard_between() {  # from-ms to-ms
   "$(dirname "$GAME")/sound_probe" segments "$WORK/capture.wav" |
-    awk -v a="$1" -v b="$2" '($5 > 0 || $7 > 0.002) && $1 < b && $1 + $3 > a { print $1, $3, $5 }'
+    awk -v a="$1" -v b="$2" '($5 > 0 || $7 > 0.002) && $1 < b && $1 + $3 > a { print $1, $3, $5, $7 }'
 }
