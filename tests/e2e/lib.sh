@@ -146,6 +146,8 @@ start_own_xvfb() {
   read -r -t 10 n <"$fifo" || true
   [ -n "$n" ] || fail "no Xvfb display could be started"
   export DISPLAY=:$n
+  # The first client makes the server build its keymap: let that happen now.
+  timeout 30 xdotool getdisplaygeometry >/dev/null 2>&1 || fail "the X server on :$n does not answer"
 }
 
 # What the sound library plays goes to $WORK/capture.wav instead of a sound
