@@ -179,3 +179,35 @@ TEST_F(Player, HomeKeyBringsThePlaneBack)
 }
 
 }  // namespace
+
+namespace {
+
+int words_read = 0;
+int counting_reader()
+{
+    ++words_read;
+    return 0;
+}
+
+// A plane that stalls or runs dry takes its flight step again; the player's
+// controls must still be read once in that frame.
+TEST_F(Player, ARerunFlightStepReadsTheControlsOnce)
+{
+    struct Case {
+        const char* name;
+        int fuel, speed;
+    };
+    for (const Case& c : {Case{"stall", 9000, 0}, Case{"out of fuel", 0, 6}}) {
+        SCOPED_TRACE(c.name);
+        start();
+        airborne(1500, 150, c.speed, 4);
+        p->timer = c.fuel;
+        p->throttle = 0;
+        words_read = 0;
+        control_reader = counting_reader;
+        driver->step();
+        EXPECT_EQ(words_read, 1);
+    }
+}
+
+}  // namespace
