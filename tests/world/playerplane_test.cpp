@@ -16,16 +16,7 @@ protected:
         driver = std::make_unique<World_driver>(rules, std::move(script));
         p = driver->player();
     }
-    void airborne(int x0, int y0, int speed, int heading)
-    {
-        p->on_ground = false;
-        p->x = Fixed(x0);
-        p->y = Fixed(y0);
-        p->speed = speed;
-        p->heading = heading;
-        p->flipped = false;
-        p->set_velocity(speed, heading);
-    }
+    void airborne(int x0, int y0, int speed, int heading) { put_in_air(p, x0, y0, speed, heading); }
     std::unique_ptr<World_driver> driver;
     Playerplane* p = nullptr;
 };
