@@ -19,20 +19,18 @@ expect_eq() {  # what, expected, actual
   [ "$2" == "$3" ] || fail "$1: expected [$2], got [$3]"
 }
 
-# A private X server; it picks a free display number itself, so tests can
-# run side by side.
+# An X server of our own even when several tests start at once: the server
+# itself claims a free display number and tells us which.
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
+  local fifo=$WORK/displayfd n=
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
   XVFB_PID=$!
-  for _ in $(seq 100); do
-    if [ -s "$WORK/display" ]; then
-      export DISPLAY=:$(head -n1 "$WORK/display")
-      return 0
-    fi
-    kill -0 "$XVFB_PID" 2>/dev/null || break
-    sleep 0.1
-  done
-  fail "no Xvfb display could be started"
+  read -r -t 10 n <"$fifo" || true
+  [ -n "$n" ] || fail "no Xvfb display could be started"
+  export DISPLAY=:$n
+  # The first client makes the server build its keymap: let that happen now.
+  timeout 30 xdotool getdisplaygeometry >/dev/null 2>&1 || fail "the X server on :$n does not answer"
 }
 
 # A stand-in for the message window program: keeps each text in a file of
@@ -136,17 +134,6 @@ stop_game() {
   [ -n "${GAME_PID:-}" ] && kill "$GAME_PID" 2>/dev/null || true
 }
 
-# An X server of our own even when several tests start at once: the server
-# itself claims a free display number and tells us which.
-start_own_xvfb() {
-  local fifo=$WORK/displayfd n=
-  mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-  XVFB_PID=$!
-  read -r -t 10 n <"$fifo" || true
-  [ -n "$n" ] || fail "no Xvfb display could be started"
-  export DISPLAY=:$n
-}
 
 # What the sound library plays goes to $WORK/capture.wav instead of a sound
 # card, in real time.  Extra lines for the library's [sound] section may be
