@@ -6,7 +6,7 @@
 source "$(dirname "$0")/lib.sh"
 PROBE=$(dirname "$GAME")/sound_probe
 [ -x "$PROBE" ] || fail "no sound probe beside $GAME"
-start_own_xvfb
+start_xvfb
 install_message_stub
 trap 'stop_game; cleanup' EXIT
 use_sound_capture
