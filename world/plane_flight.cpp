@@ -123,7 +123,7 @@ bool Plane::update()
             if (fuel() <= 0 && !on_ground) {
                 start_fall();
                 award_opponents(50);
-                return update();
+                return Plane::update();  // the flight step again, not a subclass's whole update
             }
 
             int h = heading & 15;
@@ -154,7 +154,7 @@ bool Plane::update()
                         s = 1;
                     } else {
                         start_stall();
-                        return update();
+                        return Plane::update();  // the flight step again, not a subclass's whole update
                     }
                 }
                 speed = s;

@@ -19,20 +19,18 @@ expect_eq() {  # what, expected, actual
   [ "$2" == "$3" ] || fail "$1: expected [$2], got [$3]"
 }
 
-# A private X server; it picks a free display number itself, so tests can
-# run side by side.
+# An X server of our own even when several tests start at once: the server
+# itself claims a free display number and tells us which.
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
+  local fifo=$WORK/displayfd n=
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
   XVFB_PID=$!
-  for _ in $(seq 100); do
-    if [ -s "$WORK/display" ]; then
-      export DISPLAY=:$(head -n1 "$WORK/display")
-      return 0
-    fi
-    kill -0 "$XVFB_PID" 2>/dev/null || break
-    sleep 0.1
-  done
-  fail "no Xvfb display could be started"
+  read -r -t 10 n <"$fifo" || true
+  [ -n "$n" ] || fail "no Xvfb display could be started"
+  export DISPLAY=:$n
+  # The first client makes the server build its keymap: let that happen now.
+  timeout 30 xdotool getdisplaygeometry >/dev/null 2>&1 || fail "the X server on :$n does not answer"
 }
 
 # A stand-in for the message window program: keeps each text in a file of
@@ -136,17 +134,6 @@ stop_game() {
   [ -n "${GAME_PID:-}" ] && kill "$GAME_PID" 2>/dev/null || true
 }
 
-# An X server of our own even when several tests start at once: the server
-# itself claims a free display number and tells us which.
-start_own_xvfb() {
-  local fifo=$WORK/displayfd n=
-  mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-  XVFB_PID=$!
-  read -r -t 10 n <"$fifo" || true
-  [ -n "$n" ] || fail "no Xvfb display could be started"
-  export DISPLAY=:$n
-}
 
 # What the sound library plays goes to $WORK/capture.wav instead of a sound
 # card, in real time.  Extra lines for the library's [sound] section may be
@@ -196,6 +183,39 @@ shot_settled() {  # name
     screenshot "$1"
     cmp -s "$WORK/$1.png" "$WORK/$1.before.png" && return 0
   done
+}
+
+# --- listening to the real game --------------------------------------------
+
+# How many milliseconds of sound the capture holds so far (its header gives
+# the rate and the channels; 16-bit samples).
+capture_ms() {
+  local f=$WORK/capture.wav size channels rate
+  [ -s "$f" ] || { echo 0; return; }
+  size=$(stat -c %s "$f")
+  channels=$(od -A n -t u2 -j 22 -N 2 "$f" | tr -d ' ')
+  rate=$(od -A n -t u4 -j 24 -N 4 "$f" | tr -d ' ')
+  [ "${rate:-0}" -gt 0 ] && [ "${channels:-0}" -gt 0 ] || { echo 0; return; }
+  echo $(( (size - 44) * 1000 / (rate * channels * 2) ))
+}
+
+# Waits until the capture holds the given milliseconds; the sound runs in
+# real time, so this also waits for the game, however loaded the machine.
+wait_capture() {  # ms [seconds at most]
+  local i
+  for i in $(seq $(( ${2:-60} * 20 ))); do
+    [ "$(capture_ms)" -ge "$1" ] && return 0
+    [ -s "$WORK/rc" ] && break
+    sleep 0.05
+  done
+  fail "the capture never reached $1 ms (it holds $(capture_ms) ms)"
+}
+
+# The pieces of the capture heard between two times (ms): "start length Hz
+# peak" of each tone or noise overlapping the window.
+heard_between() {  # from-ms to-ms
+  "$(dirname "$GAME")/sound_probe" segments "$WORK/capture.wav" |
+    awk -v a="$1" -v b="$2" '($5 > 0 || $7 > 0.002) && $1 < b && $1 + $3 > a { print $1, $3, $5, $7 }'
 }
 
 # Radar dots of a colour that stand at least two rows above the ground

@@ -2,7 +2,7 @@
 # A single-player flight: the display at its pixels, then take-off, climb,
 # fire and bomb, each seen in the picture.
 source "$(dirname "$0")/lib.sh"
-start_own_xvfb
+start_xvfb
 install_message_stub
 trap 'stop_game; cleanup' EXIT
 

@@ -2,7 +2,7 @@
 # A game recorded while keys are played, played back and recorded again,
 # gives the same file; the playback ends by itself at the recorded quit.
 source "$(dirname "$0")/lib.sh"
-start_own_xvfb
+start_xvfb
 install_message_stub
 trap 'stop_game; cleanup' EXIT
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The title screen and the menus, as a player meets them without options.
 source "$(dirname "$0")/lib.sh"
-start_own_xvfb
+start_xvfb
 install_message_stub
 trap 'stop_game; cleanup' EXIT
 

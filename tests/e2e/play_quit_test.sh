@@ -2,7 +2,7 @@
 # The quit key of each keyboard mode: the plane is given up on the ground and
 # the run ends 20 frames (about 2.2 s) later with exit code 0.
 source "$(dirname "$0")/lib.sh"
-start_own_xvfb
+start_xvfb
 install_message_stub
 trap 'stop_game; cleanup' EXIT
 

@@ -20,12 +20,7 @@ protected:
     Plane* enemy_at(int x0, int y0, int speed = 5, int heading = 0)
     {
         Plane* p = add(new Plane(1270, colour_team1, false, false, false, false));
-        p->on_ground = false;
-        p->x = Fixed(x0);
-        p->y = Fixed(y0);
-        p->speed = speed;
-        p->heading = heading;
-        p->set_velocity(speed, heading);
+        put_in_air(p, x0, y0, speed, heading);
         return p;
     }
     void step(int n)

@@ -25,15 +25,7 @@ protected:
         enemy = add(new Plane(1720, colour_team2, true, false, false, false));
         score_holder[0] = plane;
     }
-    void airborne(Plane* p, int x0, int y0, int speed, int heading)
-    {
-        p->on_ground = false;
-        p->x = Fixed(x0);
-        p->y = Fixed(y0);
-        p->speed = speed;
-        p->heading = heading;
-        p->set_velocity(speed, heading);
-    }
+    void airborne(Plane* p, int x0, int y0, int speed, int heading) { put_in_air(p, x0, y0, speed, heading); }
     // One update at the given frame, with the children handed to the world.
     void frame(Plane* p, int n)
     {

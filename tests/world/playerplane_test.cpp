@@ -16,16 +16,7 @@ protected:
         driver = std::make_unique<World_driver>(rules, std::move(script));
         p = driver->player();
     }
-    void airborne(int x0, int y0, int speed, int heading)
-    {
-        p->on_ground = false;
-        p->x = Fixed(x0);
-        p->y = Fixed(y0);
-        p->speed = speed;
-        p->heading = heading;
-        p->flipped = false;
-        p->set_velocity(speed, heading);
-    }
+    void airborne(int x0, int y0, int speed, int heading) { put_in_air(p, x0, y0, speed, heading); }
     std::unique_ptr<World_driver> driver;
     Playerplane* p = nullptr;
 };
@@ -176,6 +167,38 @@ TEST_F(Player, HomeKeyBringsThePlaneBack)
     EXPECT_TRUE(p->on_ground);
     EXPECT_EQ(p->x, Fixed(1270));
     EXPECT_EQ(p->lives, 5);
+}
+
+}  // namespace
+
+namespace {
+
+int words_read = 0;
+int counting_reader()
+{
+    ++words_read;
+    return 0;
+}
+
+// A plane that stalls or runs dry takes its flight step again; the player's
+// controls must still be read once in that frame.
+TEST_F(Player, ARerunFlightStepReadsTheControlsOnce)
+{
+    struct Case {
+        const char* name;
+        int fuel, speed;
+    };
+    for (const Case& c : {Case{"stall", 9000, 0}, Case{"out of fuel", 0, 6}}) {
+        SCOPED_TRACE(c.name);
+        start();
+        airborne(1500, 150, c.speed, 4);
+        p->timer = c.fuel;
+        p->throttle = 0;
+        words_read = 0;
+        control_reader = counting_reader;
+        driver->step();
+        EXPECT_EQ(words_read, 1);
+    }
 }
 
 }  // namespace

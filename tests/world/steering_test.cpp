@@ -18,13 +18,7 @@ protected:
     }
     void fly(int x0, int y0, int speed, int heading, bool flipped = false)
     {
-        plane->on_ground = false;
-        plane->x = Fixed(x0);
-        plane->y = Fixed(y0);
-        plane->speed = speed;
-        plane->heading = heading;
-        plane->flipped = flipped;
-        plane->set_velocity(speed, heading);
+        put_in_air(plane, x0, y0, speed, heading, flipped);
         plane->counter = 0;
         plane->throttle = 2;
     }
@@ -179,14 +173,7 @@ TEST_F(Steering, BlockedAt)
 TEST_F(Steering, FiringSolution)
 {
     Plane* enemy = add(new Plane(1720, colour_team2, true, false, false, false));
-    auto put = [](Plane* p, int x0, int y0, int speed, int heading) {
-        p->on_ground = false;
-        p->x = Fixed(x0);
-        p->y = Fixed(y0);
-        p->speed = speed;
-        p->heading = heading;
-        p->set_velocity(speed, heading);
-    };
+    auto put = [](Plane* p, int x0, int y0, int speed, int heading) { put_in_air(p, x0, y0, speed, heading); };
     struct Case {
         const char* what;
         int edition, enemy_x, enemy_y, enemy_heading, enemy_turn;

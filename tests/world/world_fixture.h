@@ -52,6 +52,18 @@ inline void clean_world(const World_rules& rules)
     set_level_parameters();
 }
 
+// Puts a plane in the air at a place, flying at speed along heading.
+inline void put_in_air(Plane* p, int x0, int y0, int speed, int heading, bool flipped = false)
+{
+    p->on_ground = false;
+    p->x = Fixed(x0);
+    p->y = Fixed(y0);
+    p->speed = speed;
+    p->heading = heading;
+    p->flipped = flipped;
+    p->set_velocity(speed, heading);
+}
+
 class World_driver {
 public:
     // Words by frame: script[n] is read on the n-th control frame stepped.
