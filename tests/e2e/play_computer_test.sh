@@ -6,7 +6,7 @@
 # enters their zones: a recorded flight first west, then east over the enemy
 # base, brings all three into the air.
 source "$(dirname "$0")/lib.sh"
-start_own_xvfb
+start_xvfb
 install_message_stub
 trap 'stop_game; cleanup' EXIT
 

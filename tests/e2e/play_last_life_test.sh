@@ -3,7 +3,7 @@
 # "THE END" shows in the middle, in team 2's colour, and after the lost round
 # a new one starts with every life back.
 source "$(dirname "$0")/lib.sh"
-start_own_xvfb
+start_xvfb
 install_message_stub
 trap 'stop_game; cleanup' EXIT
 
