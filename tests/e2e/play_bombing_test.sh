@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# A recorded bombing run in a single-player game: the plane climbs east over
+# the enemy's nearest target (a kind-3 one at column 1550), drops its five
+# bombs, and the target falls: its radar dot goes out and the score becomes
+# 100.
+source "$(dirname "$0")/lib.sh"
+start_xvfb
+install_message_stub
+trap 'stop_game; cleanup' EXIT
+
+CYAN='#00FFFF' MAGENTA='#FF00FF'
+# The target's dot: column r + (1550 + 8) / 10 of the radar strip.
+DOT_X=$(( 312 + (1550 + 8) / 10 ))
+radar_line() { [ "$(count_colour "$1" '#00FF00' 0 461 640 1)" == 640 ]; }
+dot_gone() { [ "$(count_colour "$1" "$MAGENTA" "$DOT_X" 464 1 16)" == 0 ]; }
+scored() { [ "$(count_colour "$1" "$CYAN" 40 472 40 8)" -gt 0 ]; }
+
+# Seed 4660 and the live marker, then (frame, controls): throttle 1, pull up
+# 4, push down 8, bomb 256.
+le16() { printf "\\$(printf %03o $(( $1 & 255 )))\\$(printf %03o $(( ($1 >> 8) & 255 )))"; }
+for v in 4660 65535  0 1 4 0 12 4 15 0 29 8 32 0 \
+         37 256 38 0 41 256 42 0 45 256 46 0 49 256 50 0 53 256 54 0; do
+  le16 "$v"
+done >"$WORK/bombing.his"
+
+start_game -s -k -vbombing.his
+focus_game
+shot_until start 15 radar_line || fail "the game did not start"
+[ "$(count_colour start "$MAGENTA" "$DOT_X" 464 1 16)" -gt 0 ] || fail "no dot for the target on the radar"
+shot_until fallen 20 dot_gone || fail "the target never fell"
+shot_until score 5 scored || fail "no points for the target"
+# "100": three digits, the player's colour, nothing beyond them.
+[ "$(columns_with score "$CYAN" 32 472 24 8 | wc -l)" -ge 12 ] || fail "the score is not three digits wide"
+expect_eq "beyond the score" 0 "$(count_colour score "$CYAN" 56 472 24 8)"
+echo "bombing tests passed"
