@@ -5,31 +5,20 @@
 
 #include <allegro.h>
 
-#include <cerrno>
-#include <cstdlib>
-
 #include "bench/crowd_scene.h"
 #include "presentation/graphics/graphics.h"
 #include "presentation/graphics/sprites.h"
+#include "support/allegro_headless.h"
 
 namespace {
 
+// The screen stays "open" for the whole program, as the game's window would.
 void open_memory_screen()
 {
     static bool open = false;
     if (open)
         return;
-    install_allegro(SYSTEM_NONE, &errno, atexit);
-    set_color_depth(8);
-    screen_width = 640;
-    screen_height = 480;
-    colour_black = 16;
-    colour_team1 = 11;
-    colour_team2 = 13;
-    colour_white = 15;
-    colour_green = 10;
-    colour_neutral = 7;
-    colour_brown = 6;
+    static Fake_screen fake(640, 480);
     back_buffer = create_bitmap_ex(8, screen_width, screen_height);
     make_sprites();  // before the scene, whose objects pick their pictures
     open = true;

@@ -237,3 +237,17 @@ airborne_on_radar() {  # image colour
         }
       }'
 }
+
+# The sound probe built beside the game: plays sounds through the game's own
+# code and measures captures.  probe runs it in $WORK/run, setting OUT and RC.
+use_sound_probe() {
+  PROBE=$(dirname "$GAME")/sound_probe
+  [ -x "$PROBE" ] || fail "no sound probe beside $GAME"
+  mkdir -p "$WORK/run"
+}
+probe() {  # args... ; sets OUT, RC
+  set +e
+  OUT=$(cd "$WORK/run" && timeout 60 "$PROBE" "$@" 2>"$WORK/stderr")
+  RC=$?
+  set -e
+}

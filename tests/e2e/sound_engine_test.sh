@@ -2,16 +2,7 @@
 # A plane's engine and the sound switch as a listener hears them, captured
 # with no sound card.
 source "$(dirname "$0")/lib.sh"
-PROBE=$(dirname "$GAME")/sound_probe
-[ -x "$PROBE" ] || fail "no sound probe beside $GAME"
-mkdir -p "$WORK/run"
-
-probe() {  # args... ; sets OUT, RC
-  set +e
-  OUT=$(cd "$WORK/run" && timeout 60 "$PROBE" "$@" 2>"$WORK/stderr")
-  RC=$?
-  set -e
-}
+use_sound_probe
 
 start_xvfb
 

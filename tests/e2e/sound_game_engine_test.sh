@@ -3,8 +3,7 @@
 # the parked plane idles at divisor 0xF000 (about 19.4 Hz); after take-off
 # its pitch climbs the engine's ladder, 1,193,181 / (0xD000 - speed x 0x1000).
 source "$(dirname "$0")/lib.sh"
-PROBE=$(dirname "$GAME")/sound_probe
-[ -x "$PROBE" ] || fail "no sound probe beside $GAME"
+use_sound_probe
 start_xvfb
 install_message_stub
 trap 'stop_game; cleanup' EXIT

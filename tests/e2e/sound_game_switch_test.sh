@@ -3,8 +3,7 @@
 # card: started with -q it is silent, the sound key brings the parked plane's
 # engine in, and the key again silences it.
 source "$(dirname "$0")/lib.sh"
-PROBE=$(dirname "$GAME")/sound_probe
-[ -x "$PROBE" ] || fail "no sound probe beside $GAME"
+use_sound_probe
 start_xvfb
 install_message_stub
 trap 'stop_game; cleanup' EXIT

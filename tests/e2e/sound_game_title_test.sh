@@ -4,8 +4,7 @@
 # pitch and for whole timer ticks, until a key ends the title; the menus that
 # follow are silent.
 source "$(dirname "$0")/lib.sh"
-PROBE=$(dirname "$GAME")/sound_probe
-[ -x "$PROBE" ] || fail "no sound probe beside $GAME"
+use_sound_probe
 start_xvfb
 install_message_stub
 trap 'stop_game; cleanup' EXIT

@@ -3,16 +3,7 @@
 # note-string tune when there is no theme or nothing to play it on, the theme
 # when it can be heard.
 source "$(dirname "$0")/lib.sh"
-PROBE=$(dirname "$GAME")/sound_probe
-[ -x "$PROBE" ] || fail "no sound probe beside $GAME"
-mkdir -p "$WORK/run"
-
-probe() {  # args... ; sets OUT, RC
-  set +e
-  OUT=$(cd "$WORK/run" && timeout 60 "$PROBE" "$@" 2>"$WORK/stderr")
-  RC=$?
-  set -e
-}
+use_sound_probe
 
 start_xvfb
 
