@@ -358,7 +358,11 @@ int check_title(const char* path, size_t at_least)
         const bool rest = w.divisor == REST_DIVISOR;
         const double ticks = s.length_ms / TICK_MS;
         const double expected_hz = rest ? 0 : 1193181.0 / w.divisor;
-        bool ok = std::fabs(ticks - std::round(ticks)) <= 0.3 && std::lround(ticks) == w.ticks;
+        // The first note starts when the music is asked for, between two
+        // ticks, and on a busy machine the first tick may be taken late: its
+        // length is only known to within a tick and a half.
+        bool ok = i == 0 ? ticks > w.ticks - 1.5 && ticks < w.ticks + 0.5
+                         : std::fabs(ticks - std::round(ticks)) <= 0.3 && std::lround(ticks) == w.ticks;
         if (rest)
             ok = ok && s.hz == 0 && s.peak <= THRESHOLD;
         else
