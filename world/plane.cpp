@@ -91,6 +91,31 @@ void Plane::apply_steering_bits(unsigned word)
     }
 }
 
+bool Plane::take_quit_and_home(unsigned word)
+{
+    const bool quit = word & CTL_QUIT;
+    if (quit) {
+        fuel() = QUIT_FUEL;
+        homing = false;
+        if (on_ground) {
+            state = PLANE_CRASHED;
+            counter = 0;
+        }
+    }
+    if ((word & CTL_HOME) && (state == PLANE_FLYING || state == PLANE_DAMAGED))
+        homing = true;
+    return quit;
+}
+
+void Plane::take_flight_bits(unsigned word)
+{
+    apply_steering_bits(word);
+    if (word & CTL_FIRE)
+        firing = true;
+    if (word & CTL_BOMB)
+        bomb_request = true;
+}
+
 void Plane::apply_controls(unsigned word)
 {
     turn = 0;
@@ -101,29 +126,11 @@ void Plane::apply_controls(unsigned word)
     if (state != PLANE_FALLING) {
         if (outcome != OUTCOME_NONE)
             return;
-        if (word & CTL_QUIT) {
-            fuel() = QUIT_FUEL;
-            homing = false;
-            if (on_ground) {
-                state = PLANE_CRASHED;
-                counter = 0;
-            }
-        }
-        if ((word & CTL_HOME) && (state == PLANE_FLYING || state == PLANE_DAMAGED))
-            homing = true;
+        take_quit_and_home(word);
     }
-    apply_steering_bits(word);
-    if (word & CTL_FIRE)
-        firing = true;
-    if (word & CTL_BOMB)
-        bomb_request = true;
-    if (homing && !on_ground) {
-        if (within_home(15)) {
-            respawn();
-            return;
-        }
-        steer_to(home_x, home_y, nullptr, false, weave_now());
-    }
+    take_flight_bits(word);
+    if (homing)
+        fly_home();
 }
 
 bool Plane::refill_step(int32_t& value, int32_t full)

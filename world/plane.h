@@ -90,6 +90,9 @@ public:
     int side() const;  // 0 for team 1, 1 otherwise: picks pictures
 
 protected:
+    // The steps both versions of apply_controls share.
+    bool take_quit_and_home(unsigned word);  // true when the word quits
+    void take_flight_bits(unsigned word);    // stick, throttle, fire and bomb
     void apply_steering_bits(unsigned word);
     void fall();
     void destroy_in_collision(Object* other);

@@ -93,23 +93,10 @@ void Playerplane::apply_controls(unsigned word)
         }
         if (outcome == OUTCOME_WON)
             return;
-        if (word & CTL_QUIT) {
-            fuel() = QUIT_FUEL;
-            homing = false;
-            if (on_ground) {
-                state = PLANE_CRASHED;
-                counter = 0;
-            }
+        if (take_quit_and_home(word))
             quit_requested = true;
-        }
-        if ((word & CTL_HOME) && (state == PLANE_FLYING || state == PLANE_DAMAGED))
-            homing = true;
     }
-    apply_steering_bits(word);
-    if (word & CTL_FIRE)
-        firing = true;
-    if (word & CTL_BOMB)
-        bomb_request = true;
+    take_flight_bits(word);
     if (word & CTL_SOUND) {
         if (sound_on)
             stop_all_sounds();
