@@ -237,48 +237,37 @@ TEST_F(Explosion, CratersAtTheFieldsEnds)
     }
 }
 
-class Scoring : public World_scene {
-protected:
-    void SetUp() override
-    {
-        World_scene::SetUp();
-        player = add(new Plane(1270, colour_team1, false, false, false, false));
-        other = add(new Plane(1720, colour_team2, true, false, false, false));
-        score_holder[0] = player;
-    }
-    Plane* player = nullptr;
-    Plane* other = nullptr;
-};
+using Scoring = Two_plane_scene;
 
 TEST_F(Scoring, SinglePlayerScoresAreThePlayers)
 {
     Thing friend_thing(0, 0, 1, 1, colour_team1);
     Thing enemy_thing(0, 0, 1, 1, colour_team2);
     enemy_thing.award_opponents(100);
-    EXPECT_EQ(player->score, 100);
+    EXPECT_EQ(plane->score, 100);
     friend_thing.award_opponents(25);
-    EXPECT_EQ(player->score, 75);
-    EXPECT_EQ(other->score, 0);
+    EXPECT_EQ(plane->score, 75);
+    EXPECT_EQ(enemy->score, 0);
 }
 
 TEST_F(Scoring, NetworkScoresGoToTheOtherSidesHolder)
 {
     game_mode = MODE_NETWORK;
-    score_holder[1] = other;
+    score_holder[1] = enemy;
     Thing friend_thing(0, 0, 1, 1, colour_team1);
     Thing enemy_thing(0, 0, 1, 1, colour_team2);
     friend_thing.award_opponents(50);
     enemy_thing.award_opponents(200);
-    EXPECT_EQ(other->score, 50);
-    EXPECT_EQ(player->score, 200);
+    EXPECT_EQ(enemy->score, 50);
+    EXPECT_EQ(plane->score, 200);
 }
 
 TEST_F(Scoring, ScoreWrapsInSixteenBits)
 {
-    player->score = 32767;
+    plane->score = 32767;
     Thing enemy_thing(0, 0, 1, 1, colour_team2);
     enemy_thing.award_opponents(1);
-    EXPECT_EQ(player->score, -32768);
+    EXPECT_EQ(plane->score, -32768);
 }
 
 TEST_F(Scoring, NoHolderNoPoints)
@@ -286,14 +275,14 @@ TEST_F(Scoring, NoHolderNoPoints)
     score_holder[0] = nullptr;
     Thing enemy_thing(0, 0, 1, 1, colour_team2);
     enemy_thing.award_opponents(100);  // must not crash
-    EXPECT_EQ(player->score, 0);
+    EXPECT_EQ(plane->score, 0);
 }
 
 TEST_F(Scoring, WhoCountsAsAHitter)
 {
-    Bullet* bullet = new Bullet(player, Fixed(1), Fixed(0));
-    player->on_ground = false;
-    Bomb* bomb = new Bomb(player);
+    Bullet* bullet = new Bullet(plane, Fixed(1), Fixed(0));
+    plane->on_ground = false;
+    Bomb* bomb = new Bomb(plane);
     struct Case {
         const char* what;
         std::function<Object*()> make;
@@ -303,20 +292,20 @@ TEST_F(Scoring, WhoCountsAsAHitter)
         {"nothing (the ground)", [] { return nullptr; }, false},
         {"bullet", [&] { return bullet; }, true},
         {"bomb", [&] { return bomb; }, true},
-        {"parked plane", [&] { player->on_ground = true; player->state = PLANE_FLYING; return player; }, false},
-        {"flying plane", [&] { player->on_ground = false; player->state = PLANE_FLYING; return player; }, true},
-        {"damaged plane", [&] { player->on_ground = false; player->state = PLANE_DAMAGED; return player; }, true},
-        {"stalled plane", [&] { player->on_ground = false; player->state = PLANE_STALLED; return player; }, false},
-        {"just shot down", [&] { player->state = PLANE_FALLING; player->counter = 10; return player; }, true},
-        {"falling a while", [&] { player->state = PLANE_FALLING; player->counter = 8; return player; }, false},
-        {"wreck", [&] { player->state = PLANE_CRASHED; player->counter = 10; return player; }, false},
+        {"parked plane", [&] { plane->on_ground = true; plane->state = PLANE_FLYING; return plane; }, false},
+        {"flying plane", [&] { plane->on_ground = false; plane->state = PLANE_FLYING; return plane; }, true},
+        {"damaged plane", [&] { plane->on_ground = false; plane->state = PLANE_DAMAGED; return plane; }, true},
+        {"stalled plane", [&] { plane->on_ground = false; plane->state = PLANE_STALLED; return plane; }, false},
+        {"just shot down", [&] { plane->state = PLANE_FALLING; plane->counter = 10; return plane; }, true},
+        {"falling a while", [&] { plane->state = PLANE_FALLING; plane->counter = 8; return plane; }, false},
+        {"wreck", [&] { plane->state = PLANE_CRASHED; plane->counter = 10; return plane; }, false},
     };
     for (const Case& c : cases) {
-        player->score = 0;
+        plane->score = 0;
         Object* hitter = c.make();
         EXPECT_EQ(award_opponents_of_hitter(hitter, 25), c.counts) << c.what;
         // The player's own hitters cost the player's side.
-        EXPECT_EQ(player->score, c.counts ? -25 : 0) << c.what;
+        EXPECT_EQ(plane->score, c.counts ? -25 : 0) << c.what;
     }
     delete bullet;
     delete bomb;

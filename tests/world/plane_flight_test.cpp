@@ -16,15 +16,8 @@
 
 namespace {
 
-class Plane_flight : public World_scene {
+class Plane_flight : public Two_plane_scene {
 protected:
-    void SetUp() override
-    {
-        World_scene::SetUp();
-        plane = add(new Plane(1270, colour_team1, false, false, false, false));
-        enemy = add(new Plane(1720, colour_team2, true, false, false, false));
-        score_holder[0] = plane;
-    }
     void airborne(Plane* p, int x0, int y0, int speed, int heading) { put_in_air(p, x0, y0, speed, heading); }
     // One update at the given frame, with the children handed to the world.
     void frame(Plane* p, int n)
@@ -40,8 +33,6 @@ protected:
             n += pred(obj);
         return n;
     }
-    Plane* plane = nullptr;
-    Plane* enemy = nullptr;
 };
 
 TEST_F(Plane_flight, ParkedWithThrottleZeroStaysParked)

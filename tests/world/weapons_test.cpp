@@ -15,15 +15,8 @@
 
 namespace {
 
-class Weapons : public World_scene {
+class Weapons : public Two_plane_scene {
 protected:
-    void SetUp() override
-    {
-        World_scene::SetUp();
-        plane = add(new Plane(1270, colour_team1, false, false, false, false));
-        enemy = add(new Plane(1720, colour_team2, true, false, false, false));
-        score_holder[0] = plane;
-    }
     void fly(Plane* p, int x0, int y0, int dx0, int dy0)
     {
         p->on_ground = false;
@@ -43,8 +36,6 @@ protected:
         return n;
     }
     void hand_over(Object* o) { world_objects.splice(world_objects.end(), o->children); }
-    Plane* plane = nullptr;
-    Plane* enemy = nullptr;
 };
 
 TEST_F(Weapons, BombFromAClimbWhistlesOnlyOnceItFalls)

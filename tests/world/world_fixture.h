@@ -181,6 +181,21 @@ protected:
     }
 };
 
+// The player's side and the other side, one plane each at its home, the
+// first keeping the score.
+class Two_plane_scene : public World_scene {
+protected:
+    void SetUp() override
+    {
+        World_scene::SetUp();
+        plane = add(new Plane(1270, colour_team1, false, false, false, false));
+        enemy = add(new Plane(1720, colour_team2, true, false, false, false));
+        score_holder[0] = plane;
+    }
+    Plane* plane = nullptr;
+    Plane* enemy = nullptr;
+};
+
 // Masks with every cell set, for shapes the tests place by hand.
 inline const Collision_mask* full_mask()
 {
