@@ -130,8 +130,19 @@ wait_game() {  # seconds
 }
 
 # Ends a game that outlived its test.
+# The library's own signal handler can hang after SIGTERM, so a game that has
+# not gone within five seconds is killed outright: the next game of the test
+# must not start beside it.
 stop_game() {
-  [ -n "${GAME_PID:-}" ] && kill "$GAME_PID" 2>/dev/null || true
+  [ -n "${GAME_PID:-}" ] || return 0
+  kill "$GAME_PID" 2>/dev/null || return 0
+  local i
+  for i in $(seq 50); do
+    kill -0 "$GAME_PID" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  pkill -KILL -P "$GAME_PID" 2>/dev/null || true
+  kill -KILL "$GAME_PID" 2>/dev/null || true
 }
 
 
