@@ -9,6 +9,7 @@
 #include "presentation/sound/sound_requests.h"
 #include "world/collisions.h"
 #include "world/object.h"
+#include "world/playerplane.h"
 #include "world/round.h"
 
 std::atomic<int32_t> timer_ticks{0};
@@ -85,9 +86,11 @@ void update_world()
         latency_phase = 0;
 
     if (game_mode == MODE_NETWORK && latency_phase == 0) {
-        local_control = read_controls();
+        local_control = control_reader();
         flush_keys();
-        exchange_control_words(local_control);
+        // Time spent waiting for a player who left is not made up afterwards.
+        if (exchange_control_words(local_control))
+            time_units = 0;
     }
 
     for (auto it = world_objects.begin(); it != world_objects.end();) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <iostream>
 
 #include "flow/guard.h"
 #include "flow/history.h"
@@ -17,6 +18,21 @@
 #include "world/round.h"
 
 namespace {
+Network_options network_options;
+
+// The dialogue on the program's console, with the command line's choices.
+void start_network()
+{
+    network_options.server = net_role == ROLE_SERVER;
+    network_options.server_address = server_address;
+    network_options.max_clients = max_clients;
+    network_options.order_by_connection = order_by_connection;
+    Console console{std::cin, std::cout};
+    network_setup(network_options, console, game_screen_handover());
+    server_address = network_options.server_address;
+    order_by_connection = network_options.order_by_connection;
+}
+
 // Recursion keeps each guard alive while the later steps run, so they come
 // undone in reverse order whether the run ends or throws.
 void run_from(const std::vector<Run_step>& steps, std::size_t i)
@@ -50,7 +66,7 @@ std::vector<Run_step> run_game_steps()
          joystick_exit},
         {"role menu", [] { return game_mode == MODE_NETWORK && net_role == ROLE_ASK; },
          [] { net_role = role_menu(); }, {}},
-        {"network", [] { return game_mode == MODE_NETWORK; }, network_setup, network_shutdown},
+        {"network", [] { return game_mode == MODE_NETWORK; }, start_network, network_shutdown},
         {"round", {}, setup_round, {}},
         {"main loop", {}, main_loop, {}},
     };

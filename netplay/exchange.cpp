@@ -1,4 +1,171 @@
 #include "netplay/exchange.h"
 
-// Without a network there are no other players whose words to wait for.
-void exchange_control_words(int) {}
+#include <algorithm>
+#include <iostream>
+
+#include "netplay/game_messages.h"
+#include "netplay/peer_wait.h"
+#include "netplay/session.h"
+#include "transport/conn.h"
+#include "world/control_word.h"
+#include "world/round.h"
+
+std::map<int, int> player_words;
+std::set<int> departed_players;
+bool serving = false;
+
+namespace {
+
+const int GONE = sign_extend(CTL_GONE);
+
+void drop_client(Conn* conn)
+{
+    conn_close(conn);
+    client_conns.erase(std::find(client_conns.begin(), client_conns.end(), conn));
+    conn_players.erase(conn);
+}
+
+// A client's word, when one is waiting: a message of any other length is
+// that client's fault, and it is taken out of the game as if it had left.
+std::optional<int> take_client_word(Conn* conn)
+{
+    const int length = conn_query(conn);
+    if (length <= 0)
+        return std::nullopt;
+    std::vector<uint8_t> bytes(static_cast<std::size_t>(length));
+    conn_receive(conn, bytes.data(), length);
+    const std::optional<int> word = decode_word(bytes);
+    if (!word) {
+        std::cerr << "Player " << conn_players[conn] << " sent a message of " << length
+                  << " bytes instead of a control word and is out of the game\n";
+        return GONE;
+    }
+    return word;
+}
+
+bool gather_client_words()
+{
+    bool departure = false;
+    std::vector<Conn*> waiting = client_conns;
+    const auto take_word = [&](Conn* conn, int word) {
+        player_words[conn_players[conn]] = word;
+        if (word < 0) {
+            drop_client(conn);
+            departure = true;
+        }
+    };
+    const bool all_in = Peer_wait::for_ms(peer_wait_ms).until([&] {
+        for (auto it = waiting.begin(); it != waiting.end();) {
+            if (const std::optional<int> word = take_client_word(*it)) {
+                take_word(*it, *word);
+                it = waiting.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        return waiting.empty();
+    });
+    if (!all_in)
+        for (Conn* conn : waiting) {
+            std::cerr << "Player " << conn_players[conn] << " has not answered for "
+                      << peer_wait_ms / 1000 << " seconds and is out of the game\n";
+            take_word(conn, GONE);
+        }
+    return departure;
+}
+
+void relay_words()
+{
+    for (Conn* conn : client_conns) {
+        const int receiver = conn_players[conn];
+        Send send({conn});
+        for (auto& [player, word] : player_words)
+            if (player != receiver)
+                send.transfer_int(word);
+    }
+}
+
+bool serve_exchange(int local_word)
+{
+    player_words[local_player] = local_word;
+    const bool departure = gather_client_words();
+    relay_words();
+    return departure;
+}
+
+// The server is gone (or speaks nonsense): every other player leaves this
+// copy's world now, and the game goes on alone.
+void lose_server()
+{
+    for (int p = 0, n = 0; p < MAX_PLAYERS && n < client_count; ++p) {
+        if (p == local_player || departed_players.count(p))
+            continue;
+        departed_players.insert(p);
+        player_words[p] = GONE;
+        ++n;
+    }
+    send_and_close({server_conn}, encode_word(CTL_GONE));
+    server_conn = nullptr;
+}
+
+bool client_exchange(int local_word)
+{
+    if (!server_conn)
+        return false;
+    const std::vector<uint8_t> mine = encode_word(local_word);
+    conn_send(server_conn, mine.data(), WORD_SIZE);
+
+    Receive relay(server_conn, Peer_wait::for_ms(2 * peer_wait_ms + 1000));
+    const std::optional<std::vector<int>> words =
+        relay.arrived() ? decode_relay(relay.bytes(), client_count) : std::nullopt;
+    if (!words) {
+        if (relay.arrived())
+            std::cerr << "The server sent " << relay.size() << " bytes instead of "
+                      << WORD_SIZE * client_count << "; playing on alone\n";
+        else
+            std::cerr << "The server has not answered for " << 2 * peer_wait_ms / 1000
+                      << " seconds; playing on alone\n";
+        lose_server();
+        return true;
+    }
+
+    bool departure = false, anyone_here = false;
+    std::size_t next = 0;
+    for (int p = 0; p < MAX_PLAYERS && next < words->size(); ++p) {
+        if (p == local_player || departed_players.count(p))
+            continue;
+        const int w = (*words)[next++];
+        if (w < 0) {
+            departed_players.insert(p);
+            departure = true;
+        } else {
+            anyone_here = true;
+        }
+        player_words[p] = w;
+    }
+    if (!anyone_here) {
+        conn_close(server_conn);
+        server_conn = nullptr;
+    }
+    return departure;
+}
+
+}  // namespace
+
+bool exchange_control_words(int local_word)
+{
+    player_words.clear();
+    return serving ? serve_exchange(local_word) : client_exchange(local_word);
+}
+
+int player_control_word(int player)
+{
+    const auto it = player_words.find(player);
+    return it == player_words.end() ? static_cast<int>(CTL_GONE) : it->second;
+}
+
+void forget_exchange()
+{
+    player_words.clear();
+    departed_players.clear();
+}

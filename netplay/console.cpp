@@ -1,0 +1,71 @@
+#include "netplay/console.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+
+#include "flow/cv_excep.h"
+#include "presentation/graphics/graphics.h"
+#include "presentation/input/controls.h"
+
+std::string Console::read_line()
+{
+    std::string line;
+    if (!std::getline(in, line))
+        throw cv_excep("The console input has ended before the network set-up was complete");
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return line;
+}
+
+std::optional<int> parse_choice(const std::string& line, int count)
+{
+    std::size_t i = 0;
+    const auto skip_blanks = [&] {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i])))
+            ++i;
+    };
+    skip_blanks();
+    bool negative = false;
+    if (i < line.size() && (line[i] == '+' || line[i] == '-'))
+        negative = line[i++] == '-';
+    const std::size_t digits_start = i;
+    long long value = 0;
+    while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i]))) {
+        if (value <= INT_MAX)
+            value = value * 10 + (line[i] - '0');
+        ++i;
+    }
+    if (i == digits_start)
+        return std::nullopt;
+    skip_blanks();
+    if (i != line.size())
+        return std::nullopt;
+    if (negative)
+        value = -value;
+    if (value < 0 || value >= count)
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+namespace {
+class Game_screen_handover : public Screen_handover {
+public:
+    void release() override
+    {
+        graphics_exit();
+        keyboard_exit();
+    }
+    void restore() override
+    {
+        keyboard_init();
+        graphics_init();
+    }
+};
+}  // namespace
+
+Screen_handover& game_screen_handover()
+{
+    static Game_screen_handover handover;
+    return handover;
+}

@@ -1,0 +1,44 @@
+#include "netplay/session.h"
+
+#include "netplay/peer_wait.h"
+#include "transport/conn.h"
+
+Conn* server_conn = nullptr;
+std::vector<Conn*> client_conns;
+std::map<Conn*, int> conn_players;
+
+namespace {
+bool acknowledged(Conn* conn)
+{
+    conn_query(conn);  // drives resends and takes the acks in
+    int32_t outgoing = 0;
+    conn_stats(conn, nullptr, &outgoing);
+    return outgoing == 0;
+}
+}  // namespace
+
+void send_and_close(const std::vector<Conn*>& conns, const std::vector<unsigned char>& farewell)
+{
+    if (!farewell.empty())
+        for (Conn* conn : conns)
+            conn_send(conn, farewell.data(), static_cast<int32_t>(farewell.size()));
+    Peer_wait::for_ms(farewell_wait_ms).until([&] {
+        bool all = true;
+        for (Conn* conn : conns)
+            all = acknowledged(conn) && all;
+        return all;
+    });
+    for (Conn* conn : conns)
+        conn_close(conn);
+}
+
+void forget_session()
+{
+    for (Conn* conn : client_conns)
+        conn_close(conn);
+    client_conns.clear();
+    conn_players.clear();
+    if (server_conn)
+        conn_close(server_conn);
+    server_conn = nullptr;
+}
