@@ -115,7 +115,7 @@ bool client_exchange(int local_word)
     const std::vector<uint8_t> mine = encode_word(local_word);
     conn_send(server_conn, mine.data(), WORD_SIZE);
 
-    Receive relay(server_conn, Peer_wait::for_ms(2 * peer_wait_ms + 1000));
+    Receive relay(server_conn, Peer_wait::for_ms(peer_wait_ms * 5 / 2));
     const std::optional<std::vector<int>> words =
         relay.arrived() ? decode_relay(relay.bytes(), client_count) : std::nullopt;
     if (!words) {

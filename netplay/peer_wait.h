@@ -24,7 +24,7 @@ private:
 void pause_between_polls();
 
 // How long the game waits for another copy before it counts it as gone, in
-// milliseconds; a client waits twice as long, since the server's own wait
+// milliseconds; a client waits two and a half times as long, since the server's own wait
 // for a silent client comes first.  Tests shorten them.
 extern long peer_wait_ms;
 extern long connect_wait_ms;

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include "netplay/exchange.h"
+#include "netplay/game_messages.h"
+#include "netplay/peer_wait.h"
+#include "netplay/session.h"
+#include "netplay/support/net_fixture.h"
+#include "world/control_word.h"
+#include "world/round.h"
+
+namespace {
+const int GONE = -32768;
+
+class Server_exchange : public Net_test {
+protected:
+    // The server is player 2; its clients are players 0 and 1.
+    void SetUp() override
+    {
+        Net_test::SetUp();
+        links = connect(2);
+        serving = true;
+        local_player = 2;
+        client_count = 2;
+        for (int i = 0; i < 2; ++i) {
+            client_conns.push_back(links[i].server);
+            conn_players[links[i].server] = i;
+        }
+    }
+    std::vector<Link> links;
+};
+}  // namespace
+
+TEST_F(Server_exchange, EachClientGetsTheOthersWordsInPlayerOrder)
+{
+    send_bytes(links[0].client, encode_word(0x0021));
+    send_bytes(links[1].client, encode_word(0x0104));
+    EXPECT_FALSE(exchange_control_words(0x0001));
+    EXPECT_EQ(next_message(links[0].client), (Bytes{0x01, 0x04, 0x00, 0x01}));
+    EXPECT_EQ(next_message(links[1].client), (Bytes{0x00, 0x21, 0x00, 0x01}));
+    EXPECT_EQ(player_control_word(0), 0x0021);
+    EXPECT_EQ(player_control_word(1), 0x0104);
+    EXPECT_EQ(player_control_word(2), 0x0001);
+    EXPECT_EQ(player_control_word(5), static_cast<int>(CTL_GONE));  // nobody sent one
+}
+
+TEST_F(Server_exchange, AClientThatLeavesIsRelayedAsGoneAndDropped)
+{
+    send_bytes(links[0].client, encode_word(0x0021));
+    send_bytes(links[1].client, encode_word(CTL_GONE));
+    EXPECT_TRUE(exchange_control_words(0x0001));
+    EXPECT_EQ(next_message(links[0].client), (Bytes{0x80, 0x00, 0x00, 0x01}));
+    EXPECT_EQ(client_conns, std::vector<Conn*>{links[0].server});
+    EXPECT_EQ(player_control_word(1), GONE);
+}
+
+// A word of the wrong length is never half-read, and never leaves a stale
+// word behind: that client is out, on every copy alike.
+TEST_F(Server_exchange, AMessageOfTheWrongLengthPutsItsSenderOut)
+{
+    for (const Bytes& bad : {Bytes{0x00}, Bytes{0x00, 0x04, 0x00}, Bytes{0, 0, 0, 0, 0, 0, 0, 0}}) {
+        SCOPED_TRACE(bad.size());
+        TearDown();
+        SetUp();
+        send_bytes(links[0].client, encode_word(0x0021));
+        send_bytes(links[1].client, bad);
+        EXPECT_TRUE(exchange_control_words(0x0001));
+        EXPECT_EQ(next_message(links[0].client), (Bytes{0x80, 0x00, 0x00, 0x01}));
+        EXPECT_EQ(client_conns.size(), 1u);
+    }
+}
+
+TEST_F(Server_exchange, AClientSilentForTooLongIsGivenUp)
+{
+    peer_wait_ms = 30;
+    send_bytes(links[0].client, encode_word(0x0021));
+    EXPECT_TRUE(exchange_control_words(0x0001));
+    EXPECT_EQ(next_message(links[0].client), (Bytes{0x80, 0x00, 0x00, 0x01}));
+    EXPECT_EQ(player_control_word(1), GONE);
+    EXPECT_EQ(client_conns.size(), 1u);
+}
+
+namespace {
+class Client_exchange : public Net_test {
+protected:
+    // This copy is player 1 of three clients; the test plays the server.
+    void SetUp() override
+    {
+        Net_test::SetUp();
+        links = connect(1);
+        serving = false;
+        server_conn = links[0].client;
+        local_player = 1;
+        client_count = 3;
+    }
+    Conn* server() const { return links[0].server; }
+    std::vector<Link> links;
+};
+}  // namespace
+
+TEST_F(Client_exchange, SendsItsWordAndReadsTheOthersAroundItsOwnNumber)
+{
+    send_bytes(server(), {0x00, 0x10, 0x00, 0x20, 0x00, 0x30});
+    EXPECT_FALSE(exchange_control_words(0x0004));
+    EXPECT_EQ(next_message(server()), (Bytes{0x00, 0x04}));
+    EXPECT_EQ(player_control_word(0), 0x10);
+    EXPECT_EQ(player_control_word(2), 0x20);
+    EXPECT_EQ(player_control_word(3), 0x30);
+    EXPECT_EQ(player_control_word(1), static_cast<int>(CTL_GONE));
+}
+
+TEST_F(Client_exchange, ADepartedPlayerIsSkippedInLaterRelays)
+{
+    send_bytes(server(), {0x00, 0x10, 0x00, 0x20, 0x80, 0x00});
+    EXPECT_TRUE(exchange_control_words(0));
+    EXPECT_EQ(player_control_word(3), GONE);
+    client_count = 2;  // as player 3's plane does when it leaves
+    send_bytes(server(), {0x00, 0x11, 0x00, 0x22});
+    EXPECT_FALSE(exchange_control_words(0));
+    EXPECT_EQ(player_control_word(0), 0x11);
+    EXPECT_EQ(player_control_word(2), 0x22);
+    EXPECT_EQ(player_control_word(3), static_cast<int>(CTL_GONE));
+    EXPECT_NE(server_conn, nullptr);
+}
+
+TEST_F(Client_exchange, TheFarewellEndsTheLinkToTheServer)
+{
+    send_bytes(server(), farewell_message(3));
+    EXPECT_TRUE(exchange_control_words(0));
+    EXPECT_EQ(server_conn, nullptr);
+    for (int p : {0, 2, 3})
+        EXPECT_EQ(player_control_word(p), GONE);
+    EXPECT_FALSE(exchange_control_words(0));  // alone now: nothing to wait for
+    EXPECT_TRUE(player_words.empty());
+}
+
+TEST_F(Client_exchange, ARelayOfTheWrongLengthCountsAsTheServerGone)
+{
+    for (const Bytes& bad : {Bytes{0x00, 0x10, 0x00, 0x20}, Bytes{0x00, 0x10, 0x00, 0x20, 0x00},
+                             Bytes{0, 1, 0, 2, 0, 3, 0, 4}}) {
+        SCOPED_TRACE(bad.size());
+        TearDown();
+        SetUp();
+        send_bytes(server(), bad);
+        EXPECT_TRUE(exchange_control_words(0x0004));
+        EXPECT_EQ(server_conn, nullptr);
+        for (int p : {0, 2, 3})
+            EXPECT_EQ(player_control_word(p), GONE);
+        EXPECT_EQ(next_message(server()), (Bytes{0x00, 0x04}));
+        EXPECT_EQ(next_message(server()), (Bytes{0x80, 0x00}));  // and it says so
+    }
+}
+
+TEST_F(Client_exchange, ASilentServerIsGivenUpInBoundedTime)
+{
+    peer_wait_ms = 10;
+    EXPECT_TRUE(exchange_control_words(0));
+    EXPECT_EQ(server_conn, nullptr);
+}
