@@ -181,8 +181,9 @@ TEST_P(Internet_processes, ExchangeEveryMessageOnceAndInOrder)
   // Both complete: both may stop; anything still on the way is surplus.
   EXPECT_EQ(finish(client), DONE);
   EXPECT_EQ(finish(server), DONE);
-  if (proxy)
+  if (proxy) {
     EXPECT_GT(proxy->forwarded(), 2 * MESSAGES);
+  }
 }
 
 const Process_case process_cases[] = {
@@ -196,7 +197,7 @@ const Process_case process_cases[] = {
     {{"everything", 0.20, 0.25, 0.3, 100}, true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Conditions, Internet_processes, testing::ValuesIn(process_cases),
+INSTANTIATE_TEST_SUITE_P(Loopback, Internet_processes, testing::ValuesIn(process_cases),
                          [](const testing::TestParamInfo<Process_case> &info) {
                            return std::string(info.param.conditions.name);
                          });
