@@ -189,12 +189,9 @@ TEST_F(Internet_channel, APortTakenByAnotherFailsTheOpenCleanly)
 {
   Channel *first = channel_open(DRIVER_WINSOCK_WIN, "");
   ASSERT_NE(first, nullptr);
-  const int probe_before = dup(0);
-  close(probe_before);
+  const int sockets = open_sockets();
   EXPECT_EQ(channel_open(DRIVER_WINSOCK_WIN, ""), nullptr);
-  const int probe_after = dup(0);
-  close(probe_after);
-  EXPECT_EQ(probe_after, probe_before) << "no descriptor left behind";
+  EXPECT_EQ(open_sockets(), sockets) << "no socket left behind";
   channel_close(first);
 }
 

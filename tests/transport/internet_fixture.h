@@ -7,9 +7,11 @@
 #include <arpa/inet.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <dirent.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,22 @@ inline int free_udp_port()
   getsockname(s, reinterpret_cast<sockaddr *>(&a), &length);
   close(s);
   return ntohs(a.sin_port);
+}
+
+// Sockets this process holds open (a failed open must leave none behind).
+inline int open_sockets()
+{
+  int count = 0;
+  if (DIR *dir = opendir("/proc/self/fd")) {
+    while (dirent *entry = readdir(dir)) {
+      char link[64] = "";
+      const std::string path = std::string("/proc/self/fd/") + entry->d_name;
+      if (readlink(path.c_str(), link, sizeof link - 1) > 0 && std::strncmp(link, "socket:", 7) == 0)
+        ++count;
+    }
+    closedir(dir);
+  }
+  return count;
 }
 
 inline std::string text_of(int port) { return ":" + std::to_string(port); }

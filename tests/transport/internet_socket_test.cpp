@@ -1,5 +1,7 @@
 #include "transport/drivers/internet/udp_socket.h"
 
+#include "internet_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -10,14 +12,7 @@
 
 namespace {
 
-sockaddr_in loopback(int port)
-{
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = htons(uint16_t(port));
-  return a;
-}
+sockaddr_in loopback(int port) { return loopback_address(port); }
 
 // Waits (boundedly) for a datagram sent on loopback to arrive.
 bool wait_readable(int fd)
@@ -113,16 +108,12 @@ TEST(Udp_socket, AFailedBindLeavesNoDescriptorOpen)
   int first;
   sockaddr_in first_at{};
   ASSERT_EQ(udp_socket_open(loopback(0), false, &first, &first_at), UDP_OPEN_OK);
-  // The lowest free descriptor shows whether the failed open leaked one.
-  const int probe_before = dup(0);
-  close(probe_before);
+  const int sockets = open_sockets();
   int second = -1;
   sockaddr_in second_at{};
   EXPECT_EQ(udp_socket_open(first_at, false, &second, &second_at), UDP_OPEN_NO_BIND);
   EXPECT_EQ(second, -1);
-  const int probe_after = dup(0);
-  close(probe_after);
-  EXPECT_EQ(probe_after, probe_before);
+  EXPECT_EQ(open_sockets(), sockets);
   udp_socket_close(first);
 }
 
