@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -154,6 +155,8 @@ struct Process_case {
   Network_conditions conditions;
   bool through_proxy;
 };
+
+void PrintTo(const Process_case &c, std::ostream *out) { *out << c.conditions.name; }
 
 class Internet_processes : public testing::TestWithParam<Process_case> {};
 
