@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -108,16 +113,47 @@ TEST(Inet_system_lookup, FindsTheLocalHostAndFailsOnAnUnknownName)
   EXPECT_EQ(inet_system_lookup("no-such-host.invalid", &address), -1);
 }
 
-TEST(Inet_system_lookup, AnAbandonedLookupLeavesTheNextOneWorking)
+// A name server that does not answer until the test lets it.
+std::mutex server_mutex;
+std::condition_variable server_released;
+bool server_may_answer = false;
+std::atomic<bool> server_answered{false};
+
+int silent_lookup(const char *, uint32_t *address)
 {
-  const int saved = inet_lookup_timeout_ms;
-  inet_lookup_timeout_ms = 0;
+  std::unique_lock<std::mutex> lock(server_mutex);
+  server_released.wait_for(lock, std::chrono::seconds(60), [] { return server_may_answer; });
+  *address = htonl(0x0A000001);
+  server_answered = true;
+  return 0;
+}
+
+TEST(Inet_lookup_bounded, GivesUpOnANameServerThatDoesNotAnswer)
+{
+  server_may_answer = false;
+  server_answered = false;
   uint32_t address = 0;
-  inet_system_lookup("localhost", &address);  // most likely given up on
-  inet_lookup_timeout_ms = saved;
-  // The abandoned look-up finishes on its own thread meanwhile.
-  ASSERT_EQ(inet_system_lookup("localhost", &address), 0);
-  EXPECT_EQ(dotted(address), "127.0.0.1");
+  EXPECT_EQ(inet_lookup_bounded(silent_lookup, "tower.example", &address, 50), -1);
+  EXPECT_FALSE(server_answered) << "the call returned while the look-up still waited";
+  EXPECT_EQ(address, 0u);
+  {
+    std::lock_guard<std::mutex> lock(server_mutex);
+    server_may_answer = true;
+  }
+  server_released.notify_all();
+  // The abandoned look-up ends on its own thread, touching nothing of ours.
+  for (int i = 0; i < 6000 && !server_answered; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(server_answered);
+  EXPECT_EQ(address, 0u);
+}
+
+TEST(Inet_lookup_bounded, PassesOnAnAnswerInTime)
+{
+  uint32_t address = 0;
+  ASSERT_EQ(inet_lookup_bounded(fake_lookup, "tower.example", &address, 60000), 0);
+  EXPECT_EQ(dotted(address), "10.0.0.5");
+  EXPECT_EQ(inet_lookup_bounded(fake_lookup, "nowhere.example", &address, 60000), -1);
 }
 
 }  // namespace

@@ -17,8 +17,8 @@ namespace {
 
 Inet_lookup current_lookup = inet_system_lookup;
 
-// Shared by the caller and the thread that asks the system; whichever ends
-// last frees it, so a caller that gave up leaves nothing dangling.
+// Shared by the caller and the thread that looks up; whichever ends last
+// frees it, so a caller that gave up leaves nothing dangling.
 struct Lookup_job {
   std::mutex mutex;
   std::condition_variable finished;
@@ -28,23 +28,10 @@ struct Lookup_job {
   std::string name;
 };
 
-void run_lookup(const std::shared_ptr<Lookup_job> &job)
+void run_lookup(Inet_lookup blocking, const std::shared_ptr<Lookup_job> &job)
 {
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_DGRAM;
-  addrinfo *answer = nullptr;
-  int result = -1;
   uint32_t address = 0;
-  if (getaddrinfo(job->name.c_str(), nullptr, &hints, &answer) == 0) {
-    for (addrinfo *a = answer; a; a = a->ai_next)
-      if (a->ai_family == AF_INET && a->ai_addrlen >= sizeof(sockaddr_in)) {
-        address = reinterpret_cast<sockaddr_in *>(a->ai_addr)->sin_addr.s_addr;
-        result = 0;
-        break;
-      }
-    freeaddrinfo(answer);
-  }
+  const int result = blocking(job->name.c_str(), &address);
   std::lock_guard<std::mutex> lock(job->mutex);
   job->result = result;
   job->address = address;
@@ -52,25 +39,50 @@ void run_lookup(const std::shared_ptr<Lookup_job> &job)
   job->finished.notify_all();
 }
 
+int getaddrinfo_lookup(const char *name, uint32_t *address)
+{
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_DGRAM;
+  addrinfo *answer = nullptr;
+  if (getaddrinfo(name, nullptr, &hints, &answer) != 0)
+    return -1;
+  int result = -1;
+  for (addrinfo *a = answer; a; a = a->ai_next)
+    if (a->ai_family == AF_INET && a->ai_addrlen >= sizeof(sockaddr_in)) {
+      *address = reinterpret_cast<sockaddr_in *>(a->ai_addr)->sin_addr.s_addr;
+      result = 0;
+      break;
+    }
+  freeaddrinfo(answer);
+  return result;
+}
+
 }  // namespace
 
-int inet_system_lookup(const char *name, uint32_t *address)
+int inet_lookup_bounded(Inet_lookup blocking, const char *name, uint32_t *address,
+                        int timeout_ms)
 {
   std::shared_ptr<Lookup_job> job;
   try {
     job = std::make_shared<Lookup_job>();
     job->name = name;
-    std::thread(run_lookup, job).detach();
+    std::thread(run_lookup, blocking, job).detach();
   } catch (...) {
     return -1;
   }
   std::unique_lock<std::mutex> lock(job->mutex);
-  if (!job->finished.wait_for(lock, std::chrono::milliseconds(inet_lookup_timeout_ms),
+  if (!job->finished.wait_for(lock, std::chrono::milliseconds(timeout_ms),
                               [&] { return job->done; }))
     return -1;
   if (job->result == 0)
     *address = job->address;
   return job->result;
+}
+
+int inet_system_lookup(const char *name, uint32_t *address)
+{
+  return inet_lookup_bounded(getaddrinfo_lookup, name, address, inet_lookup_timeout_ms);
 }
 
 int inet_lookup_name(const char *name, uint32_t *address)

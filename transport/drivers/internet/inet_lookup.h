@@ -17,3 +17,8 @@ Inet_lookup inet_set_lookup(Inet_lookup lookup);
 
 // The system's look-up (getaddrinfo), waited for at most the time-out.
 int inet_system_lookup(const char *name, uint32_t *address);
+
+// Runs a look-up that may block on a thread of its own and waits for it at
+// most timeout_ms; a look-up given up on finishes unseen.
+int inet_lookup_bounded(Inet_lookup blocking, const char *name, uint32_t *address,
+                        int timeout_ms);
