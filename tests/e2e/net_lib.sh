@@ -1,0 +1,86 @@
+# Helpers for the network tests: copies of the windowless test game
+# (net_game, beside the game binary) run as processes on loopback, each in
+# a directory of its own with a "transport.cfg" naming the test's port.
+NET_GAME=$(dirname "$GAME")/net_game
+[ -x "$NET_GAME" ] || fail "no $NET_GAME"
+COPIES=()
+
+# A UDP port nobody uses right now.
+free_port() {
+  python3 -c 'import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+PORT=$(free_port)
+
+# Starts a copy in $WORK/<name>, its console answers piped in; its exit
+# code lands in <name>/rc.
+start_copy() {  # name answers args...
+  local name=$1 answers=$2 dir=$WORK/$1
+  shift 2
+  mkdir -p "$dir"
+  printf '[internet]\nport = %s\n' "$PORT" > "$dir/transport.cfg"
+  (cd "$dir" && { printf "$answers" | timeout -k 5 "${NET_TIMEOUT:-120}" "$NET_GAME" --hashes hashes "$@" \
+      >out 2>err; echo $? >rc; }) &
+  COPIES+=("$name")
+}
+
+# Waits until the server listens.
+wait_listening() {  # name
+  for _ in $(seq 200); do
+    grep -q "Default local address" "$WORK/$1/out" 2>/dev/null && return 0
+    [ -s "$WORK/$1/rc" ] && break
+    sleep 0.05
+  done
+  fail "$1 never listened: $(cat "$WORK/$1/out" "$WORK/$1/err" 2>/dev/null)"
+}
+
+# Waits until a copy is connected (its dialogue is over).
+wait_connected() {  # name
+  for _ in $(seq 400); do
+    grep -q "^Connected to" "$WORK/$1/out" 2>/dev/null && return 0
+    [ -s "$WORK/$1/rc" ] && break
+    sleep 0.05
+  done
+  fail "$1 never connected: $(cat "$WORK/$1/out" "$WORK/$1/err" 2>/dev/null)"
+}
+
+# Starts a server and clients, one after another; the server is "server",
+# the clients "client1", "client2", ...
+start_game_of() {  # clients "server args" "client args" [client answer]
+  local clients=$1 server_args=$2 client_args=$3 answer=${4:-0} lines i
+  lines="$answer\n"
+  for ((i = 1; i < clients; i++)); do lines+="\n"; done
+  # shellcheck disable=SC2086
+  start_copy server "$lines" -m -S -R"$clients" $server_args
+  wait_listening server
+  for ((i = 1; i <= clients; i++)); do
+    # shellcheck disable=SC2086
+    start_copy "client$i" "$answer\n" -m -C -A127.0.0.1:"$PORT" $client_args
+    wait_connected "client$i"
+  done
+}
+
+# Waits for every copy and checks its exit code.
+wait_copies() {  # [expected code, default 0]
+  wait
+  local name
+  for name in "${COPIES[@]}"; do
+    [ -s "$WORK/$name/rc" ] || fail "$name did not end: $(cat "$WORK/$name/out" "$WORK/$name/err")"
+    expect_eq "exit code of $name ($(tail -n 3 "$WORK/$name/err" | tr '\n' ' '))" "${1:-0}" \
+      "$(cat "$WORK/$name/rc")"
+  done
+  COPIES=()
+}
+
+# Frames that two copies both ran, and how many of them differ.
+common_frames() { join <(sort "$WORK/$1/hashes") <(sort "$WORK/$2/hashes") | wc -l; }
+differing_frames() { join <(sort "$WORK/$1/hashes") <(sort "$WORK/$2/hashes") | awk '$2 != $3' | wc -l; }
+frames_of() { wc -l < "$WORK/$1/hashes"; }
+
+# Every frame of the copy matches the reference's frame of that number.
+expect_agree() {  # reference copy
+  local n
+  n=$(frames_of "$2")
+  [ "$n" -gt 0 ] || fail "$2 ran no frame"
+  expect_eq "frames of $2 that $1 ran too" "$n" "$(common_frames "$1" "$2")"
+  expect_eq "frames where $2 and $1 differ" 0 "$(differing_frames "$1" "$2")"
+}
