@@ -18,8 +18,8 @@ start_copy() {  # name answers args...
   shift 2
   mkdir -p "$dir"
   printf '[internet]\nport = %s\n' "$PORT" > "$dir/transport.cfg"
-  (cd "$dir" && { printf "$answers" | timeout -k 5 "${NET_TIMEOUT:-120}" "$NET_GAME" --hashes hashes "$@" \
-      >out 2>err; echo $? >rc; }) &
+  (cd "$dir" && { code=0; printf "$answers" | timeout -k 5 "${NET_TIMEOUT:-120}" "$NET_GAME" \
+      --hashes hashes "$@" >out 2>err || code=$?; echo $code >rc; }) &
   COPIES+=("$name")
 }
 
@@ -61,8 +61,10 @@ start_game_of() {  # clients "server args" "client args" [client answer]
 
 # Waits for every copy and checks its exit code.
 wait_copies() {  # [expected code, default 0]
-  wait
   local name
+  for name in "${COPIES[@]}"; do
+    for _ in $(seq 1200); do [ -s "$WORK/$name/rc" ] && break; sleep 0.1; done
+  done
   for name in "${COPIES[@]}"; do
     [ -s "$WORK/$name/rc" ] || fail "$name did not end: $(cat "$WORK/$name/out" "$WORK/$name/err")"
     expect_eq "exit code of $name ($(tail -n 3 "$WORK/$name/err" | tr '\n' ' '))" "${1:-0}" \

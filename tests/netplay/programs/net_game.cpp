@@ -5,7 +5,8 @@
 //
 //   net_game [test options] [game options]
 //     --hashes FILE    one line per frame: frame number and world digest
-//     --quit-at F      the player gives up at frame F (default 300)
+//     --quit-at F      the player gives up at frame F (default 300), and
+//                      leaves 200 frames later if the quit was never taken
 //     --max-frames N   give up (exit code 2) when the round has not ended
 //     --paced          frames at the game's own pace, not back to back
 //     --peer-wait MS   how long a silent copy is waited for
@@ -48,6 +49,7 @@ struct Test_options {
     std::string hashes;
     int quit_at = 300;
     int max_frames = 5000;
+    int grace = 200;
     bool paced = false;
     Network_conditions conditions;
     bool spoil = false;
@@ -184,6 +186,10 @@ bool play(std::ostream* hashes)
         update_world();
         detect_collisions();
         ++frames;
+        // A plane kept from taking the quit (shot down at home again and
+        // again) would never end its round: its player walks away instead.
+        if (game_state == GAME_PLAYING && frame_counter >= test.quit_at + test.grace)
+            game_state = GAME_LEAVE;
         if (hashes)
             *hashes << frame_counter << ' ' << std::hex << world_hash() << std::dec << '\n';
     }
