@@ -17,6 +17,8 @@
 
 namespace {
 
+void send_settings_and_numbers(const Network_options& options);
+
 struct Offered_driver {
     int number;
     std::string name;
@@ -149,6 +151,32 @@ void accept_clients(Console& console, const Network_options& options,
     }
 }
 
+bool acknowledged(Conn* conn)
+{
+    conn_query(conn);  // takes the acknowledgements in
+    int32_t outgoing = 0;
+    conn_stats(conn, nullptr, &outgoing);
+    return outgoing == 0;
+}
+
+// A client whose connect reply was lost asks again, and only a listening
+// conn answers it; so the listeners stay until every client has taken its
+// settings (or the wait is over).  Anyone new meanwhile is turned away.
+void close_listeners_once_all_in(const std::vector<Conn*>& listeners)
+{
+    Peer_wait::for_ms(connect_wait_ms).until([&] {
+        for (Conn* listener : listeners)
+            while (Conn* late = conn_poll_listen(listener))
+                conn_close(late);
+        bool all = true;
+        for (Conn* conn : client_conns)
+            all = acknowledged(conn) && all;
+        return all;
+    });
+    for (Conn* listener : listeners)
+        conn_close(listener);
+}
+
 void server_dialogue(Console& console, Network_options& options,
                      const std::vector<Offered_driver>& offered)
 {
@@ -156,14 +184,13 @@ void server_dialogue(Console& console, Network_options& options,
     const std::vector<Conn*> listeners = listen_on(console, chosen);
     try {
         accept_clients(console, options, chosen, listeners);
+        send_settings_and_numbers(options);
     } catch (...) {
         for (Conn* listener : listeners)
             conn_close(listener);
         throw;
     }
-    // Closed before the settings go out, so nobody joins a game in progress.
-    for (Conn* listener : listeners)
-        conn_close(listener);
+    close_listeners_once_all_in(listeners);
 }
 
 Offered_driver choose_client_driver(Console& console, const std::vector<Offered_driver>& offered)
@@ -273,7 +300,6 @@ void set_up(Console& console, Network_options& options)
     const std::vector<Offered_driver> offered = offered_drivers();
     if (options.server) {
         server_dialogue(console, options, offered);
-        send_settings_and_numbers(options);
     } else {
         client_dialogue(console, options, offered);
         receive_settings_and_number(options);

@@ -45,9 +45,12 @@ wait_connected() {  # name
 
 # Starts a server and clients, one after another; the server is "server",
 # the clients "client1", "client2", ...
-start_game_of() {  # clients "server args" "client args" [client answer]
+# With a driver answer other than 0 the server is also told to go on after it
+# (another driver is still offered then).
+start_game_of() {  # clients "server args" "client args" [driver answer]
   local clients=$1 server_args=$2 client_args=$3 answer=${4:-0} lines i
   lines="$answer\n"
+  [ "$answer" == 0 ] || lines+="go on\n"
   for ((i = 1; i < clients; i++)); do lines+="\n"; done
   # shellcheck disable=SC2086
   start_copy server "$lines" -m -S -R"$clients" $server_args
@@ -78,11 +81,14 @@ common_frames() { join <(sort "$WORK/$1/hashes") <(sort "$WORK/$2/hashes") | wc 
 differing_frames() { join <(sort "$WORK/$1/hashes") <(sort "$WORK/$2/hashes") | awk '$2 != $3' | wc -l; }
 frames_of() { wc -l < "$WORK/$1/hashes"; }
 
-# Every frame of the copy matches the reference's frame of that number.
+# Every frame that both copies ran is the same world on both; the copy that
+# ended first ran no frame the other did not (the other may go on alone).
 expect_agree() {  # reference copy
-  local n
-  n=$(frames_of "$2")
-  [ "$n" -gt 0 ] || fail "$2 ran no frame"
-  expect_eq "frames of $2 that $1 ran too" "$n" "$(common_frames "$1" "$2")"
+  local a b shorter
+  a=$(frames_of "$1")
+  b=$(frames_of "$2")
+  [ "$b" -gt 0 ] || fail "$2 ran no frame"
+  shorter=$((a < b ? a : b))
+  expect_eq "frames that $1 and $2 both ran" "$shorter" "$(common_frames "$1" "$2")"
   expect_eq "frames where $2 and $1 differ" 0 "$(differing_frames "$1" "$2")"
 }

@@ -5,7 +5,7 @@
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/net_lib.sh"
 
-start_game_of 2 "-O --quit-at 260" "--quit-at 100"
+start_game_of 2 "-O --quit-at 400" "--quit-at 100"
 wait_copies
 for c in client1 client2; do expect_agree server "$c"; done
 # The server went on after both clients had left.

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Games of a server and two clients over a network that loses, duplicates,
+# reorders or delays datagrams (every copy sends through a spoiling driver
+# on top of the Internet driver): still in lock-step to the end of each
+# copy's round, and every copy ends with 0.  The cases run side by side.
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/net_lib.sh"
+
+conditions=(
+  "loss20:--loss 20"
+  "duplicates25:--duplicate 25"
+  "reordering:--reorder 30"
+  "delay100ms:--delay 100"
+  "everything:--loss 10 --duplicate 10 --reorder 10 --delay 20"
+)
+
+run_case() {  # name spoiling-options
+  WORK=$WORK/$1
+  PORT=$(free_port)
+  mkdir -p "$WORK"
+  # The spoiling driver is the second one offered.
+  start_game_of 2 "$2 --quit-at 80" "$2 --quit-at 30" 1
+  wait_copies
+  for c in client1 client2; do expect_agree server "$c"; done
+  echo "ok $1: $(frames_of server) frames on the server, $(tail -n1 "$WORK/server/out")"
+}
+
+pids=()
+for c in "${conditions[@]}"; do
+  run_case "${c%%:*}" "${c#*:}" > "$WORK/${c%%:*}.log" 2>&1 &
+  pids+=($!)
+done
+failed=0
+for i in "${!pids[@]}"; do
+  wait "${pids[$i]}" || failed=1
+  cat "$WORK/${conditions[$i]%%:*}.log"
+done
+[ "$failed" == 0 ] || fail "a case failed"
