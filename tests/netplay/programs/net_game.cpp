@@ -10,6 +10,8 @@
 //     --max-frames N   give up (exit code 2) when the round has not ended
 //     --paced          frames at the game's own pace, not back to back
 //     --peer-wait MS   how long a silent copy is waited for
+//     --connect-wait MS  how long a client waits for the server's reply
+//     --vanish-at F    the process ends at frame F without a word (exit 3)
 //     --loss P --duplicate P --reorder P --delay MS
 //                      also offer a driver that spoils the Internet
 //                      driver's datagrams so
@@ -50,6 +52,7 @@ struct Test_options {
     int quit_at = 300;
     int max_frames = 5000;
     int grace = 200;
+    int vanish_at = -1;
     bool paced = false;
     Network_conditions conditions;
     bool spoil = false;
@@ -124,6 +127,10 @@ std::vector<std::string> take_test_options(int argc, char** argv)
             test.max_frames = std::stoi(value());
         else if (a == "--paced")
             test.paced = true;
+        else if (a == "--vanish-at")
+            test.vanish_at = std::stoi(value());
+        else if (a == "--connect-wait")
+            connect_wait_ms = std::stol(value());
         else if (a == "--peer-wait")
             peer_wait_ms = std::stol(value());
         else if (a == "--loss")
@@ -186,6 +193,11 @@ bool play(std::ostream* hashes)
         update_world();
         detect_collisions();
         ++frames;
+        if (frame_counter == test.vanish_at) {
+            if (hashes)
+                hashes->flush();
+            std::_Exit(3);
+        }
         // A plane kept from taking the quit (shot down at home again and
         // again) would never end its round: its player walks away instead.
         if (game_state == GAME_PLAYING && frame_counter >= test.quit_at + test.grace)

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Copies that vanish without a word, and a server that never answers: the
+# others give them up in bounded time and play on, still in agreement.
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/net_lib.sh"
+
+# A client's process ends mid-round: the server drops it after its wait.
+start_copy server "0\n\n" -m -S -R2 --peer-wait 500 --quit-at 400
+wait_listening server
+start_copy client1 "0\n" -m -C -A127.0.0.1:"$PORT" --peer-wait 500 --vanish-at 50
+wait_connected client1
+start_copy client2 "0\n" -m -C -A127.0.0.1:"$PORT" --peer-wait 500 --quit-at 150
+wait_connected client2
+for _ in $(seq 600); do [ -s "$WORK/server/rc" ] && [ -s "$WORK/client2/rc" ] && break; sleep 0.1; done
+expect_eq "the vanished client's code" 3 "$(cat "$WORK/client1/rc")"
+expect_eq "the server's code" 0 "$(cat "$WORK/server/rc")"
+expect_eq "the other client's code" 0 "$(cat "$WORK/client2/rc")"
+expect_agree server client2
+expect_agree server client1
+grep -q "has not answered" "$WORK/server/err" || fail "the server did not say whom it gave up"
+[ "$(frames_of client2)" -gt 60 ] || fail "the other client stopped with the vanished one"
+echo "ok: a client vanished at frame 50, the game went on to frame $(frames_of server)"
+
+# The server's process ends mid-round: each client gives it up and plays alone.
+rm -rf "$WORK"/server "$WORK"/client*
+COPIES=()
+start_game_of 2 "--peer-wait 400 --vanish-at 60" "--peer-wait 400 --quit-at 150"
+for _ in $(seq 600); do [ -s "$WORK/client1/rc" ] && [ -s "$WORK/client2/rc" ] && break; sleep 0.1; done
+expect_eq "the vanished server's code" 3 "$(cat "$WORK/server/rc")"
+for c in client1 client2; do
+  expect_eq "code of $c" 0 "$(cat "$WORK/$c/rc")"
+  expect_agree server "$c"
+  grep -q "playing on alone" "$WORK/$c/err" || fail "$c did not say it plays alone"
+done
+echo "ok: the server vanished at frame 60, the clients played on alone"
+
+# Nobody listens where the client connects: a clear error in bounded time.
+rm -rf "$WORK"/client*
+COPIES=()
+start_copy client1 "0\n" -m -C -A127.0.0.1:"$(free_port)" --connect-wait 800
+for _ in $(seq 100); do [ -s "$WORK/client1/rc" ] && break; sleep 0.1; done
+expect_eq "code without a server" 1 "$(cat "$WORK/client1/rc")"
+expect_eq "message without a server" "Error: Unable to connect to server" "$(cat "$WORK/client1/err")"
+echo "ok: no server, a clear error"
