@@ -8,14 +8,22 @@
 #include "presentation/graphics/graphics.h"
 #include "presentation/input/controls.h"
 
-std::string Console::read_line()
+std::optional<std::string> Console::read_line_or_end()
 {
     std::string line;
     if (!std::getline(in, line))
-        throw cv_excep("The console input has ended before the network set-up was complete");
+        return std::nullopt;
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
     return line;
+}
+
+std::string Console::read_line()
+{
+    std::optional<std::string> line = read_line_or_end();
+    if (!line)
+        throw cv_excep("The console input has ended before the network set-up was complete");
+    return *line;
 }
 
 std::optional<int> parse_choice(const std::string& line, int count)

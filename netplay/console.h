@@ -13,6 +13,8 @@ struct Console {
     void say(const std::string& text) { out << text << std::flush; }
     // One answer; throws cv_excep when the input has ended.
     std::string read_line();
+    // One answer, or none when the input has ended.
+    std::optional<std::string> read_line_or_end();
 };
 
 // A line that holds one decimal integer (an optional sign, blanks around it

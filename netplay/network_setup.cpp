@@ -77,7 +77,10 @@ std::vector<Offered_driver> choose_server_drivers(Console& console,
         print_drivers(console, offered);
         console.say("Choose driver to be initialized (0-" + std::to_string(offered.size() - 1) +
                     ") or enter something else to continue: ");
-        const auto choice = parse_choice(console.read_line(), static_cast<int>(offered.size()));
+        // Once a driver is chosen any answer goes on, the end of the input too.
+        const std::optional<std::string> line =
+            chosen.empty() ? console.read_line() : console.read_line_or_end();
+        const auto choice = line ? parse_choice(*line, static_cast<int>(offered.size())) : std::nullopt;
         if (choice) {
             console.say("\nInitializing driver...\n");
             start_driver(offered[*choice]);
@@ -146,7 +149,9 @@ void accept_clients(Console& console, const Network_options& options,
             client_conns.size() == most)
             return;
         console.say("Enter an empty line to listen for another player:\n");
-        if (!console.read_line().empty())
+        // Nothing more can be typed: the game starts with those who came.
+        const std::optional<std::string> line = console.read_line_or_end();
+        if (!line || !line->empty())
             return;
     }
 }

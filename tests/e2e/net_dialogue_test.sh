@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The set-up dialogue driven through pipes: its exact prompts, the answers
+# it takes and refuses, and a clear error and exit code 1 wherever the game
+# cannot be set up.
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/net_lib.sh"
+
+# Runs one copy to its end in $WORK/<name>; sets RC, OUT and ERR.
+run_copy() {  # name answers args...
+  local name=$1
+  start_copy "$@"
+  for _ in $(seq 300); do [ -s "$WORK/$name/rc" ] && break; sleep 0.1; done
+  [ -s "$WORK/$name/rc" ] || fail "$name did not end"
+  RC=$(cat "$WORK/$name/rc")
+  OUT=$(cat "$WORK/$name/out")
+  ERR=$(cat "$WORK/$name/err")
+  COPIES=()
+}
+NOBODY=$(free_port)
+DRIVERS=$'0: Winsock from Windows (Internet)\n1: Lossy test network (Internet)'
+ASK=$'\nChoose driver (0-1): '
+
+# A client: "1x", an empty line, letters, numbers outside the list, then
+# " 1 " (blanks around it); the question comes again after each.
+run_copy choices '1x\n\nabc\n2\n-1\n 1 \n' -m -C -A127.0.0.1:"$NOBODY" --delay 0 --connect-wait 300
+expected=""
+for _ in 1 2 3 4 5; do expected+="$DRIVERS$ASK"$'\n'; done
+expected+="$DRIVERS${ASK}Trying to connect to 127.0.0.1:$NOBODY"
+expect_eq "client transcript" "$expected" "$OUT"
+expect_eq "client without server" "1 Error: Unable to connect to server" "$RC $ERR"
+
+# The input ends before a valid answer: an error, not the question for ever.
+run_copy ended '\n' -m -C --delay 0
+expect_eq "client whose input ends" "$DRIVERS$ASK
+$DRIVERS$ASK" "$OUT"
+expect_eq "its error" "1 Error: The console input has ended before the network set-up was complete" "$RC $ERR"
+run_copy closed '' -m -S
+expect_eq "server with no input" "1 Error: The console input has ended before the network set-up was complete" "$RC $ERR"
+
+# The address is asked for without -A; a name nobody knows.
+run_copy unknown '0\nno-such-host.invalid\n' -m -C --connect-wait 2000
+expect_eq "address question" "0: Winsock from Windows (Internet)
+Choose driver (0-0): Enter target address: Trying to connect to no-such-host.invalid" "$OUT"
+expect_eq "unknown host" "1 Error: Unable to connect to server" "$RC $ERR"
+
+# Every driver disabled in "transport.cfg".
+mkdir -p "$WORK/none"
+printf '[internet]\nport = %s\ndisable = yes\n' "$PORT" > "$WORK/none/transport.cfg"
+(cd "$WORK/none" && "$NET_GAME" -m -S </dev/null >out 2>err; echo $? >rc) || true
+expect_eq "no driver" "1 Error: No network driver is available (are they all disabled in \"transport.cfg\"?)" \
+  "$(cat "$WORK/none/rc") $(cat "$WORK/none/err")"
+
+# The server's port is taken by another program.
+python3 -c 'import socket,sys,time; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("0.0.0.0", int(sys.argv[1]))); time.sleep(30)' "$PORT" &
+BLOCKER=$!
+sleep 0.5
+run_copy taken '0\n' -m -S
+kill "$BLOCKER"
+expect_eq "port taken" "1 Error: Unable to listen for clients with Winsock from Windows (is its port taken by another program?)" "$RC $ERR"
+
+# The server's driver choice: a wrong answer before any driver is chosen,
+# then the second driver; the list closes up; the end of the input then
+# goes on (the choice is made) and ends the accepting with one client.
+PORT=$(free_port)
+start_copy server 'x\n1\n' -m -S -R3 --delay 0 --quit-at 60
+wait_listening server
+start_copy client1 '1\n' -m -C -A127.0.0.1:"$PORT" --delay 0 --quit-at 30
+wait_copies
+expect_agree server client1
+expect_eq "server transcript" "$DRIVERS
+Choose driver to be initialized (0-1) or enter something else to continue: 
+At least one driver must be initialized.
+
+$DRIVERS
+Choose driver to be initialized (0-1) or enter something else to continue: 
+Initializing driver...
+
+0: Winsock from Windows (Internet)
+Choose driver to be initialized (0-0) or enter something else to continue: 
+Listening for clients using the following drivers:
+
+Driver: Lossy test network
+Class: Internet
+Default local address as reported by transport driver: :" "$(sed -n '1,17p' "$WORK/server/out" | sed 's/:[0-9]*$/:/')"
+grep -q "^Connected to 127.0.0.1:[0-9]* using Lossy test network$" "$WORK/server/out" || fail "accept line: $(cat "$WORK/server/out")"
+grep -q "^Enter an empty line to listen for another player:$" "$WORK/server/out" || fail "no accept prompt"
+echo "ok"
