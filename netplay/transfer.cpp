@@ -43,7 +43,7 @@ void Send::transfer_bool(bool& value) { put(value ? 1 : 0); }
 void Send::transfer_uint16(uint16_t& value) { put(value); }
 void Send::transfer_int(int& value) { put(static_cast<uint16_t>(value & 0xFFFF)); }
 
-Receive::Receive(Conn* conn, const Peer_wait& wait) : conn(conn)
+Receive::Receive(Conn* conn, const Peer_wait& wait)
 {
     int length = 0;
     wait.until([&] { return (length = conn_query(conn)) > 0; });

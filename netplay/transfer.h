@@ -65,7 +65,6 @@ public:
 private:
     uint16_t take();
 
-    Conn* conn = nullptr;
     std::vector<uint8_t> message;
     std::size_t read_offset = 0;
     bool got_message = false;
