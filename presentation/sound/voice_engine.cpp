@@ -59,7 +59,7 @@ bool start_recording(Pitch d, SAMPLE* sample, Pitch b, Voice_holder** slot)
     if (voice < 0)
         return false;
     library.set_volume(voice, LOOP_VOLUME);
-    library.set_frequency(voice, b != 0 ? recording_rate(sample->freq, b, d) : sample->freq);
+    library.set_frequency(voice, b != 0 ? recording_rate(sample->freq, b, d) : voice_rate(sample->freq));
     library.set_looping(voice);
     *slot = new Voice_holder{voice, sample, false, d};
     library.start_voice(voice);
