@@ -4,8 +4,10 @@
 
 #include <cstring>
 
+#include "presentation/sound/midi_check.h"
 #include "presentation/sound/sound_requests.h"
 #include "presentation/sound/voice_library.h"
+#include "presentation/sound/wav_check.h"
 
 std::map<int, SAMPLE*> loop_samples;
 std::map<int, Pitch> base_divisors = {{KIND_ENGINE, 0x5000}, {KIND_SPUTTER, 0x5000}};
@@ -91,6 +93,14 @@ bool start_wave(Pitch d, Voice_holder** slot)
 }
 }  // namespace
 
+// The library is handed only files it can take; any other counts as missing.
+SAMPLE* load_checked_sample(const char* path)
+{
+    return wav_file_problem(path).empty() ? load_sample(path) : nullptr;
+}
+
+MIDI* load_checked_midi(const char* path) { return midi_file_problem(path).empty() ? load_midi(path) : nullptr; }
+
 Wave_shape wave_shape(Pitch d)
 {
     const float x = period_samples(d);
@@ -110,17 +120,17 @@ int recording_rate(int rate, Pitch b, Pitch d)
 void sound_init()
 {
     set_sound_system_up(install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr) == 0);
-    theme_midi = load_midi("data/music/theme.mid");
-    loop_samples[KIND_SHOT] = load_sample("data/sounds/planfire.wav");
+    theme_midi = load_checked_midi("data/music/theme.mid");
+    loop_samples[KIND_SHOT] = load_checked_sample("data/sounds/planfire.wav");
     // Loaded twice so that each kind has a sample of its own.
-    loop_samples[KIND_ENGINE] = load_sample("data/sounds/planengi.wav");
-    loop_samples[KIND_SPUTTER] = load_sample("data/sounds/planengi.wav");
+    loop_samples[KIND_ENGINE] = load_checked_sample("data/sounds/planengi.wav");
+    loop_samples[KIND_SPUTTER] = load_checked_sample("data/sounds/planengi.wav");
     for (auto it = loop_samples.begin(); it != loop_samples.end();)
         it = it->second ? std::next(it) : loop_samples.erase(it);
     base_divisors[KIND_ENGINE] = 0x5000;
     base_divisors[KIND_SPUTTER] = 0x5000;
     for (int i = 0; i < ONE_SHOT_COUNT; ++i)
-        one_shot_samples[i] = load_sample(one_shot_files[i]);
+        one_shot_samples[i] = load_checked_sample(one_shot_files[i]);
 }
 
 void sound_exit()
