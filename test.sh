@@ -26,7 +26,10 @@ for fuzzer in build-asan/fuzz/*_fuzz; do
   name=$(basename "$fuzzer")
   work=$(mktemp -d)
   cp fuzz/corpus/"$name"/* "$work"/
-  "$fuzzer" -max_total_time="${FUZZ_SECONDS:-30}" -print_final_stats=0 "$work" 2>&1 | tail -n 2
+  # A target's own libFuzzer flags, one line (such as a longer input limit).
+  flags=()
+  if [[ -f fuzz/"$name".flags ]]; then read -ra flags < fuzz/"$name".flags; fi
+  "$fuzzer" -max_total_time="${FUZZ_SECONDS:-30}" -print_final_stats=0 "${flags[@]}" "$work" 2>&1 | tail -n 2
   rm -rf "$work"
 done
 echo "== all tests passed"
