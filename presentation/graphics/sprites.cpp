@@ -112,7 +112,7 @@ void load_sprite(const std::string& set, const unsigned char* image, int width, 
     if (!bmp)
         return;
     if (generate_graphics)
-        write_builtin(file, bmp, problem);
+        write_builtin(file, bmp, problem.empty() ? "cannot be read" : problem);
     store(name, new Sprite_entry{bmp, 0, 0});
 }
 

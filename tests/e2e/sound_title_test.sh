@@ -38,6 +38,13 @@ if patches=$(freepats_patches); then
   first=$("$PROBE" segments "$WORK/capture.wav" | awk '$5 > 0 { print $5; exit }')
   [ -n "$first" ] || fail "the theme was not heard"
   awk -v f="$first" 'BEGIN { exit !(f > 435 && f < 445) }' || fail "theme's first note at $first Hz"
+
+  # A theme of 0 beat divisions cannot be played: the tune plays instead.
+  printf 'MThd\0\0\0\6\0\0\0\1\0\0MTrk\0\0\0\4\0\377\057\0' > "$WORK/run/data/music/theme.mid"
+  use_sound_capture "patches = $patches"
+  probe title 40
+  expect_eq "unplayable theme run" 0 "$RC"
+  grep -q "^tune_mode 1$" <<<"$OUT" || fail "an unplayable theme was chosen: $OUT"
 else
   echo "no freepats: theme playback not tried"
 fi
