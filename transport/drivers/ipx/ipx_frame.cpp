@@ -69,3 +69,15 @@ bool ipx_frame_is_for(const Ipx_frame& frame, const Ipx_socket_address& own)
         return !same_node(frame.source.node, own.node);
     return same_node(frame.destination.node, own.node);
 }
+
+int ipx_frame_deliver(const Ipx_frame& frame, void* buffer, int capacity,
+                      Ipx_socket_address* sender)
+{
+    if (frame.length > capacity)
+        return -1;
+    if (frame.length > 0)
+        std::memcpy(buffer, frame.data, frame.length);
+    if (sender)
+        *sender = frame.source;
+    return frame.length;
+}

@@ -34,3 +34,7 @@ bool ipx_frame_decode(const uint8_t* bytes, size_t size, Ipx_frame* frame);
 // Whether the endpoint bound to `own` takes the frame: its socket number,
 // its node or the broadcast node, and not a broadcast it sent itself.
 bool ipx_frame_is_for(const Ipx_frame& frame, const Ipx_socket_address& own);
+// Copies the data out as a receive does: its length, or -1 when it is
+// longer than `capacity`.
+int ipx_frame_deliver(const Ipx_frame& frame, void* buffer, int capacity,
+                      Ipx_socket_address* sender);

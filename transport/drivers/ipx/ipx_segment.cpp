@@ -187,14 +187,7 @@ int ipx_endpoint_receive(Ipx_endpoint* endpoint, void* buffer, int capacity,
     if (!endpoint->held && !take_next_frame(endpoint, !endpoint->nonblocking))
         return -1;
     endpoint->held = false;
-    const Ipx_frame& frame = endpoint->frame;
-    if (frame.length > capacity)
-        return -1;
-    if (frame.length > 0)
-        std::memcpy(buffer, frame.data, frame.length);
-    if (sender)
-        *sender = frame.source;
-    return frame.length;
+    return ipx_frame_deliver(endpoint->frame, buffer, capacity, sender);
 }
 
 int ipx_endpoint_readable(Ipx_endpoint* endpoint)
