@@ -1,0 +1,16 @@
+// Joining and comparing address texts (host part, ':', port part).
+#pragma once
+
+struct Channel;
+struct Conn;
+
+// The first text up to and including its last ':' (or with ':' added),
+// then the second text after its last ':'.  `result` holds ADDRESS_SIZE
+// bytes; -1 (result untouched) when the join would not fit.
+int address_with_port(const char* first, const char* second, char* result);
+int channel_target_with_port(const Channel* channel, const char* text, char* result);
+int conn_peer_with_port(const Conn* conn, const char* text, char* result);
+
+// Whether a datagram from `sender` (a text the driver wrote) may come from
+// where `target` (a text the user wrote) points.
+bool address_matches_target(const char* target, const char* sender);

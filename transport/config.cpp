@@ -1,0 +1,164 @@
+#include "transport/config.h"
+
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "transport/registry.h"
+
+char config_line[CONFIG_LINE_SIZE];
+
+namespace {
+constexpr int chunk_size = CONFIG_LINE_SIZE - 1;
+
+// One chunk into config_line: up to and including a line feed, or 1023
+// characters.  Its length (a NUL byte cuts it), -1 at the end of the file.
+long read_chunk(FILE* file)
+{
+    if (std::fgets(config_line, CONFIG_LINE_SIZE, file) == nullptr) {
+        config_line[0] = '\0';
+        return -1;
+    }
+    return static_cast<long>(std::strlen(config_line));
+}
+
+bool overlong(long length)
+{
+    return length == chunk_size && config_line[length - 1] != '\n';
+}
+
+// A carriage return before the line feed belongs to the line end.
+void strip_carriage_return(long length)
+{
+    if (length >= 2 && config_line[length - 2] == '\r' && config_line[length - 1] == '\n') {
+        config_line[length - 2] = '\n';
+        config_line[length - 1] = '\0';
+    }
+}
+
+// The next line; false at the end of the file.  An overlong line is passed
+// over as one empty line.
+bool read_line(FILE* file)
+{
+    long length = read_chunk(file);
+    if (length < 0)
+        return false;
+    if (overlong(length)) {
+        while (overlong(length))
+            length = read_chunk(file);
+        config_line[0] = '\0';
+        return true;
+    }
+    strip_carriage_return(length);
+    return true;
+}
+
+bool is_space(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+char* trim(char* begin, char* end)
+{
+    while (begin < end && is_space(*begin))
+        ++begin;
+    while (end > begin && is_space(end[-1]))
+        --end;
+    *end = '\0';
+    return begin;
+}
+}  // namespace
+
+int32_t config_number(const char* value)
+{
+    if (value == nullptr)
+        return 0;
+    const char* at = value;
+    bool negative = false;
+    if (*at == '+' || *at == '-')
+        negative = *at++ == '-';
+    // Saturates instead of overflowing.
+    int64_t number = 0;
+    for (; std::isdigit(static_cast<unsigned char>(*at)); ++at) {
+        number = number * 10 + (*at - '0');
+        if (number > int64_t{INT32_MAX} + 1)
+            number = int64_t{INT32_MAX} + 1;
+    }
+    if (negative)
+        return static_cast<int32_t>(-number);
+    return number > INT32_MAX ? INT32_MAX : static_cast<int32_t>(number);
+}
+
+bool config_flag(const char* value)
+{
+    return value != nullptr && (config_number(value) != 0 || value[0] == 'y');
+}
+
+int config_find_section(FILE* file, const char* name)
+{
+    if (file == nullptr || name == nullptr)
+        return 1;
+    const std::string header = std::string("[") + name + "]\n";
+    std::rewind(file);
+    while (read_line(file)) {
+        if (header == config_line)
+            return 0;
+    }
+    return 1;
+}
+
+int config_read_key(FILE* file, const char** key, const char** value)
+{
+    if (file == nullptr || key == nullptr || value == nullptr)
+        return 1;
+    while (read_line(file)) {
+        if (config_line[0] == '#')
+            continue;
+        if (config_line[0] == '[')
+            return 1;
+        char* equals = std::strchr(config_line, '=');
+        if (equals == nullptr)
+            continue;
+        char* end = equals + std::strlen(equals);
+        *key = trim(config_line, equals);
+        *value = trim(equals + 1, end);
+        return 0;
+    }
+    return 1;
+}
+
+int driver_load_config(int32_t driver_number, FILE* file)
+{
+    Driver* driver = driver_find(driver_number);
+    if (driver == nullptr)
+        return 0;
+    if (driver->load_conn_config != nullptr)
+        driver->load_conn_config(driver, file, "conns");
+    if (driver->load_config != nullptr)
+        driver->load_config(driver, file);
+    return 0;
+}
+
+int transport_config_load(const char* path)
+{
+    std::string file_name = "transport.cfg";
+    if (path != nullptr) {
+        struct stat info {};
+        if (stat(path, &info) != 0)
+            return 1;
+        file_name = S_ISDIR(info.st_mode) ? std::string(path) + "/transport.cfg" : std::string(path);
+    }
+    FILE* file = std::fopen(file_name.c_str(), "r");
+    if (file == nullptr)
+        return 2;
+    if (registered_drivers != nullptr) {
+        for (int32_t number = 0; number < 32; ++number) {
+            if (driver_list_contains(registered_drivers, number))
+                driver_load_config(number, file);
+        }
+    }
+    std::fclose(file);
+    return 0;
+}

@@ -1,0 +1,22 @@
+// The transport's configuration file ("transport.cfg").
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+constexpr int CONFIG_LINE_SIZE = 1024;
+extern char config_line[CONFIG_LINE_SIZE];
+
+// None reads "transport.cfg" in the working directory; a directory reads the
+// file of that name inside it.  0 read, 1 path missing, 2 cannot be opened.
+int transport_config_load(const char* path);
+int driver_load_config(int32_t driver_number, FILE* file);
+// 0 when found: the file then stands on the line after the header.
+int config_find_section(FILE* file, const char* name);
+// 0 when the next key of the section was read; key and value point into
+// config_line until the next read.
+int config_read_key(FILE* file, const char** key, const char** value);
+
+// Values as the keys read them.
+int32_t config_number(const char* value);  // leading decimal, saturating
+bool config_flag(const char* value);       // non-zero number or leading 'y'

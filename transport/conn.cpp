@@ -1,0 +1,227 @@
+#include "transport/conn.h"
+
+#include <cstring>
+#include <new>
+
+#include "transport/clock_and_locks.h"
+#include "transport/registry.h"
+
+Conn accepted_conn{};
+
+namespace {
+struct Conn_node {
+    Conn_node* next;
+    Conn conn;
+};
+
+Conn_node* conn_registry = nullptr;  // head node
+Mutex_handle conn_registry_mutex = nullptr;
+
+Conn_node* unlink(const Conn* conn)
+{
+    for (Conn_node* before = conn_registry; before->next != nullptr; before = before->next) {
+        Conn_node* node = before->next;
+        if (&node->conn == conn) {
+            before->next = node->next;
+            return node;
+        }
+    }
+    return nullptr;
+}
+
+Conn_node* link_new()
+{
+    auto* node = new (std::nothrow) Conn_node{};
+    if (node == nullptr)
+        return nullptr;
+    node->next = conn_registry->next;
+    conn_registry->next = node;
+    return node;
+}
+}  // namespace
+
+int conn_registry_create()
+{
+    conn_registry = new (std::nothrow) Conn_node{};
+    if (conn_registry == nullptr)
+        return 1;
+    transport_mutex_create(&conn_registry_mutex);
+    return 0;
+}
+
+void conn_registry_destroy()
+{
+    if (conn_registry == nullptr)
+        return;
+    while (conn_registry->next != nullptr)
+        conn_close(&conn_registry->next->conn);
+    delete conn_registry;
+    conn_registry = nullptr;
+    transport_mutex_destroy(conn_registry_mutex);
+    conn_registry_mutex = nullptr;
+}
+
+bool conn_registry_holds(const Conn* conn)
+{
+    if (conn_registry == nullptr)
+        return false;
+    for (Conn_node* node = conn_registry->next; node != nullptr; node = node->next) {
+        if (&node->conn == conn)
+            return true;
+    }
+    return false;
+}
+
+Conn* conn_open(int32_t driver_number, const char* local_address)
+{
+    if (conn_registry == nullptr)
+        return nullptr;
+    transport_mutex_lock(conn_registry_mutex);
+    Conn* opened = nullptr;
+    if (Conn_node* node = link_new()) {
+        Conn& conn = node->conn;
+        conn.driver_number = driver_number;
+        conn.driver = driver_find(driver_number);
+        conn.state = CONN_IDLE;
+        if (conn.driver != nullptr && conn.driver->init_conn != nullptr &&
+            conn.driver->init_conn(&conn, local_address) == 0) {
+            opened = &conn;
+        } else {
+            unlink(&conn);
+            delete node;
+        }
+    }
+    transport_mutex_unlock(conn_registry_mutex);
+    return opened;
+}
+
+int conn_close(Conn* conn)
+{
+    if (conn_registry == nullptr || conn == nullptr)
+        return -1;
+    transport_mutex_lock(conn_registry_mutex);
+    Conn_node* node = unlink(conn);
+    if (node != nullptr && node->conn.driver->destroy_conn != nullptr)
+        node->conn.driver->destroy_conn(&node->conn);
+    transport_mutex_unlock(conn_registry_mutex);
+    if (node == nullptr)
+        return -1;
+    delete node;
+    return 0;
+}
+
+int conn_listen(Conn* conn)
+{
+    if (conn == nullptr || conn->state != CONN_IDLE || conn->driver->listen == nullptr)
+        return -1;
+    if (conn->driver->listen(conn) != 0)
+        return -1;
+    conn->state = CONN_LISTENING;
+    return 0;
+}
+
+Conn* conn_poll_listen(Conn* listening)
+{
+    if (listening == nullptr || listening->state != CONN_LISTENING ||
+        listening->driver->poll_listen == nullptr)
+        return nullptr;
+    accepted_conn = Conn{};
+    accepted_conn.driver_number = listening->driver_number;
+    accepted_conn.driver = listening->driver;
+    if (listening->driver->poll_listen(listening, &accepted_conn) == 0)
+        return nullptr;
+    accepted_conn.state = CONN_CONNECTED;
+    transport_mutex_lock(conn_registry_mutex);
+    Conn_node* node = link_new();
+    if (node == nullptr) {
+        transport_mutex_unlock(conn_registry_mutex);
+        if (accepted_conn.driver->destroy_conn != nullptr)
+            accepted_conn.driver->destroy_conn(&accepted_conn);
+        return nullptr;
+    }
+    node->conn = accepted_conn;
+    transport_mutex_unlock(conn_registry_mutex);
+    return &node->conn;
+}
+
+int conn_connect(Conn* conn, const char* target)
+{
+    if (conn == nullptr || target == nullptr || conn->state != CONN_IDLE ||
+        conn->driver->connect == nullptr)
+        return -1;
+    if (conn->driver->connect(conn, target) != 0)
+        return -1;
+    conn->state = CONN_CONNECTING;
+    return 0;
+}
+
+int conn_poll_connect(Conn* conn)
+{
+    if (conn == nullptr)
+        return -1;
+    if (conn->state == CONN_CONNECTED)
+        return 1;
+    if (conn->state != CONN_CONNECTING || conn->driver->poll_connect == nullptr)
+        return -1;
+    const int answer = conn->driver->poll_connect(conn);
+    if (answer == 0)
+        return 0;
+    if (answer < 0) {
+        conn->state = CONN_IDLE;
+        return -1;
+    }
+    conn->state = CONN_CONNECTED;
+    return 1;
+}
+
+int conn_send(Conn* conn, const void* bytes, int32_t length)
+{
+    if (conn == nullptr || conn->driver->send_message == nullptr)
+        return -1;
+    return conn->driver->send_message(conn, bytes, length);
+}
+
+int conn_receive(Conn* conn, void* buffer, int32_t capacity)
+{
+    if (conn == nullptr || conn->driver->receive_message == nullptr)
+        return -1;
+    return conn->driver->receive_message(conn, buffer, capacity);
+}
+
+int conn_query(Conn* conn)
+{
+    if (conn == nullptr || conn->driver->query_message == nullptr)
+        return 0;
+    return conn->driver->query_message(conn);
+}
+
+int conn_ignore(Conn* conn)
+{
+    if (conn == nullptr || conn->driver->ignore_message == nullptr)
+        return 0;
+    return conn->driver->ignore_message(conn);
+}
+
+int conn_stats(Conn* conn, int32_t* incoming, int32_t* outgoing)
+{
+    if (conn == nullptr || conn->driver->queue_stats == nullptr) {
+        if (incoming != nullptr)
+            *incoming = 0;
+        if (outgoing != nullptr)
+            *outgoing = 0;
+        return 0;
+    }
+    return conn->driver->queue_stats(conn, incoming, outgoing);
+}
+
+const char* conn_peer_address(const Conn* conn)
+{
+    if (conn == nullptr || conn->state != CONN_CONNECTED)
+        return nullptr;
+    return conn->peer_address;
+}
+
+int32_t conn_driver_number(const Conn* conn)
+{
+    return conn != nullptr ? driver_number_of(conn->driver) : -1;
+}

@@ -1,0 +1,48 @@
+// Reliable, ordered connections of one driver.
+#pragma once
+
+#include <cstdint>
+
+#include "transport/driver.h"
+
+enum Conn_state : int32_t {
+    CONN_IDLE = 1,
+    CONN_LISTENING = 2,
+    CONN_CONNECTING = 3,
+    CONN_CONNECTED = 4,
+};
+
+struct Conn {
+    int32_t driver_number;
+    Driver* driver;
+    int32_t state;
+    char peer_address[ADDRESS_SIZE];
+    void* data;
+};
+
+// Filled by a driver's poll_listen before it is copied into a registered conn.
+extern Conn accepted_conn;
+
+Conn* conn_open(int32_t driver_number, const char* local_address);
+int conn_close(Conn* conn);
+int conn_listen(Conn* conn);
+Conn* conn_poll_listen(Conn* listening);
+int conn_connect(Conn* conn, const char* target);
+int conn_poll_connect(Conn* conn);
+int conn_send(Conn* conn, const void* bytes, int32_t length);
+int conn_receive(Conn* conn, void* buffer, int32_t capacity);
+int conn_query(Conn* conn);
+int conn_ignore(Conn* conn);
+int conn_stats(Conn* conn, int32_t* incoming, int32_t* outgoing);
+const char* conn_peer_address(const Conn* conn);
+int32_t conn_driver_number(const Conn* conn);
+
+// Waiting operations (busy-wait on the clock hook).
+void transport_wait(int seconds);
+int conn_connect_wait(Conn* conn, const char* target, int tries);
+int conn_connect_wait_abort(Conn* conn, const char* target, int (*abort)());
+int conn_connect_wait_abort_tries(Conn* conn, const char* target, int (*abort)(), int tries);
+
+int conn_registry_create();
+void conn_registry_destroy();
+bool conn_registry_holds(const Conn* conn);
