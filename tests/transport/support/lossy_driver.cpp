@@ -1,0 +1,140 @@
+#include "transport/support/lossy_driver.h"
+
+#include <cstring>
+#include <list>
+#include <random>
+#include <vector>
+
+#include "transport/transport.h"
+
+namespace {
+struct Held {
+    Channel* channel;
+    std::vector<uint8_t> bytes;
+    uint32_t due;
+    bool reordered;
+};
+
+Driver lossy_table;
+const Driver* inner_driver = nullptr;
+Network_conditions conditions;
+std::mt19937 chance;
+std::list<Held> held;
+
+bool happens(int percent)
+{
+    return percent > 0 && static_cast<int>(chance() % 100) < percent;
+}
+
+uint32_t now()
+{
+    return static_cast<uint32_t>(transport_clock());
+}
+
+// Releases what is due; a reordered datagram goes once a later one went.
+void release(bool later_datagram_sent)
+{
+    for (auto it = held.begin(); it != held.end();) {
+        const bool due = static_cast<int32_t>(now() - it->due) >= 0;
+        if (due && (!it->reordered || later_datagram_sent)) {
+            inner_driver->send_datagram(it->channel, it->bytes.data(), static_cast<int32_t>(it->bytes.size()));
+            it = held.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void hold(Channel* channel, const void* bytes, int32_t length, bool reordered)
+{
+    const auto* begin = static_cast<const uint8_t*>(bytes);
+    held.push_back({channel, std::vector<uint8_t>(begin, begin + length), now() + conditions.delay_ms, reordered});
+}
+
+int lossy_send(Channel* channel, const void* bytes, int32_t length)
+{
+    release(false);
+    if (length < 0 || length > 16384)
+        return inner_driver->send_datagram(channel, bytes, length);
+    const int copies = happens(conditions.loss_percent) ? 0 : happens(conditions.duplicate_percent) ? 2 : 1;
+    for (int i = 0; i < copies; ++i) {
+        const bool reordered = happens(conditions.reorder_percent);
+        if (reordered || conditions.delay_ms > 0) {
+            hold(channel, bytes, length, reordered);
+        } else {
+            inner_driver->send_datagram(channel, bytes, length);
+            release(true);
+        }
+    }
+    return 0;
+}
+
+int lossy_receive(Channel* channel, void* buffer, int32_t capacity, char* sender)
+{
+    release(false);
+    return inner_driver->receive_datagram(channel, buffer, capacity, sender);
+}
+
+int lossy_query(Channel* channel)
+{
+    release(false);
+    return inner_driver->query_datagram(channel);
+}
+
+int lossy_destroy(Channel* channel)
+{
+    held.remove_if([channel](const Held& h) { return h.channel == channel; });
+    return inner_driver->destroy_channel(channel);
+}
+
+int lossy_init_channel(Channel* channel, const char* address)
+{
+    return inner_driver->init_channel(channel, address);
+}
+
+int lossy_update_target(Channel* channel)
+{
+    return inner_driver->update_target(channel);
+}
+
+int always_there()
+{
+    return 2;
+}
+
+int nothing_to_do()
+{
+    return 0;
+}
+}  // namespace
+
+namespace lossy_driver {
+int32_t install(int32_t inner, const Network_conditions& wanted, uint32_t seed, int32_t number)
+{
+    inner_driver = driver_find(inner);
+    if (inner_driver == nullptr)
+        return 0;
+    conditions = wanted;
+    chance.seed(seed);
+    held.clear();
+    lossy_table = Driver{};
+    lossy_table.name = "Lossy test network";
+    lossy_table.description = "Test driver";
+    lossy_table.driver_class = inner_driver->driver_class;
+    lossy_table.detect = always_there;
+    lossy_table.init = nothing_to_do;
+    lossy_table.exit = nothing_to_do;
+    lossy_table.init_channel = lossy_init_channel;
+    lossy_table.destroy_channel = lossy_destroy;
+    lossy_table.update_target = lossy_update_target;
+    lossy_table.send_datagram = lossy_send;
+    lossy_table.receive_datagram = lossy_receive;
+    lossy_table.query_datagram = lossy_query;
+    return driver_register(number, &lossy_table);
+}
+
+int held_count()
+{
+    return static_cast<int>(held.size());
+}
+}  // namespace lossy_driver
