@@ -110,3 +110,37 @@ TEST(IpxDecimal, SaturatesInsteadOfOverflowing)
 }
 
 }  // namespace
+
+#include "transport/address.h"
+
+namespace {
+
+// What the reliable layer makes of IPX texts: a reply to a broadcast request
+// comes from the node that answered.
+TEST(IpxTextsInTheReliableLayer, BroadcastTargetsTakeTheNodeThatAnswers)
+{
+    struct Row {
+        const char* target;
+        bool broadcast;
+        bool reply_from_server_taken;  // "00000000/02000000AB01:1"
+    };
+    const Row rows[] = {
+        {"00000000/FFFFFFFFFFFF:1", true, true},
+        {"00000000/ffffffffffff", true, true},
+        {"00000000/*:1", true, true},
+        {"*/*", true, true},
+        {"FFFFFFFFFFFF:1", true, true},
+        {"00000000/02000000AB01:1", false, true},
+        {"00000000/02000000AB02:1", false, false},
+        {"00000000/FFFFFFFFFFFF:2", true, false},  // another port
+        {"00000000/FFFFFFFFFFF:1", false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.target);
+        EXPECT_EQ(address_is_broadcast(row.target), row.broadcast);
+        EXPECT_EQ(address_matches_target(row.target, "00000000/02000000AB01:1"),
+                  row.reply_from_server_taken);
+    }
+}
+
+}  // namespace
