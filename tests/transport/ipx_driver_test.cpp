@@ -190,17 +190,18 @@ TEST_F(IpxDriver, TargetsNameNetworkNodeAndPort)
     struct Row {
         const char* target;
         int result;
-        uint8_t node_byte;  // every byte of the node the datagram goes to
         int32_t port;
     };
+    // The peer's node is named by none of them: what it gets went to the
+    // broadcast node.
     const Row rows[] = {
-        {"00000000/FFFFFFFFFFFF", 0, 0xFF, 1},
-        {"00000000/*", 0, 0xFF, 1},
-        {"00000000/*:0", 0, 0xFF, 1},
-        {"*:12", 0, 0xFF, 12},
-        {"0000000/FFFFFFFFFFFF", 1, 0, 0},  // 7 network digits
-        {"00000000/FFFFFFFFFFFG", 1, 0, 0},
-        {"", 1, 0, 0},
+        {"00000000/FFFFFFFFFFFF", 0, 1},
+        {"00000000/*", 0, 1},
+        {"00000000/*:0", 0, 1},
+        {"*:12", 0, 12},
+        {"0000000/FFFFFFFFFFFF", 1, 0},  // 7 network digits
+        {"00000000/FFFFFFFFFFFG", 1, 0},
+        {"", 1, 0},
     };
     Channel* channel = open(nullptr);
     ASSERT_NE(channel, nullptr);
@@ -315,6 +316,43 @@ TEST_F(IpxDriver, DropsShortDatagramsAndUnknownPorts)
     EXPECT_EQ(channel_receive(channel, buffer, sizeof buffer, nullptr), 0);  // the empty one
     EXPECT_EQ(channel_query(channel), 0);
     channel_close(channel);
+}
+
+// Start-up without the fixture's running driver.
+TEST(IpxDriverInit, AnswersWhatKeptTheSocketFromWorking)
+{
+    const Ipx_settings_copy saved;
+    struct Row {
+        const char* name;
+        const char* broadcast;
+        const char* address;  // the "address" setting
+        int result;
+        const char* bound;  // network and node after init, none for the local node
+    };
+    const Row rows[] = {
+        {"any", "127.255.255.255", "00000000/000000000000", 0, nullptr},
+        {"given", "127.255.255.255", "0000000A/02AABBCCDDEE", 0, "0000000A/02AABBCCDDEE"},
+        {"broadcast node", "127.255.255.255", "00000000/*", 3, nullptr},
+        {"no segment", "127.0.0.256", "00000000/000000000000", 1, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ipx_udp_port = ipx_unused_udp_port();
+        std::strcpy(ipx_udp_broadcast, row.broadcast);
+        ASSERT_EQ(ipx_parse_address(row.address, &ipx_local_address, nullptr), 0);
+        ASSERT_EQ(ipx_win_driver.init(), row.result);
+        if (row.result != 0)
+            continue;
+        char text[IPX_ADDRESS_TEXT_SIZE];
+        ipx_format_address(text, ipx_local_address, 0);
+        if (row.bound) {
+            EXPECT_EQ(std::string(text), std::string(row.bound) + ":0");
+        } else {
+            EXPECT_EQ(std::memcmp(ipx_local_address.node, ipx_local_node(), IPX_NODE_SIZE), 0);
+        }
+        ipx_win_driver.exit();
+    }
+    saved.restore();
 }
 
 }  // namespace
