@@ -29,20 +29,24 @@ struct Config_case {
 
 class IpxConfig : public testing::TestWithParam<Config_case> {
 protected:
+    // The "conns" section reaches every driver: each gets its settings back.
     void SetUp() override
     {
         ASSERT_EQ(transport_init(), 0);
-        Driver* driver = driver_find(DRIVER_IPX_WIN);
-        ASSERT_NE(driver, nullptr);
-        saved_conn_config = driver->conn_config;
-        driver->conn_config = nullptr;
+        for (int32_t number = 1; number < 32; ++number)
+            if (Driver* driver = driver_find(number)) {
+                saved_conn_configs[number] = driver->conn_config;
+                driver->conn_config = nullptr;
+            }
     }
 
     void TearDown() override
     {
-        Driver* driver = driver_find(DRIVER_IPX_WIN);
-        delete driver->conn_config;
-        driver->conn_config = saved_conn_config;
+        for (int32_t number = 1; number < 32; ++number)
+            if (Driver* driver = driver_find(number)) {
+                delete driver->conn_config;
+                driver->conn_config = saved_conn_configs[number];
+            }
         transport_shutdown();
         ipx_default_port = 1;
         ipx_socket = 24785;
@@ -65,7 +69,7 @@ protected:
         unlink(path);
     }
 
-    Conn_config* saved_conn_config = nullptr;
+    Conn_config* saved_conn_configs[32] = {};
 };
 
 TEST_P(IpxConfig, ReadsTheKeys)
