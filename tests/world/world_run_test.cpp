@@ -72,6 +72,63 @@ TEST(World_run, SameScriptSameWorldFrameByFrame)
     }
 }
 
+TEST(World_run, SoundSideStateLeavesTheHashAlone)
+{
+    // The same game twice; the second time the timer ticks at its own pace
+    // and another screen hears other shots and explosions.
+    World_rules r;
+    r.mode = MODE_COMPUTER;
+    r.level = 3;
+    const auto script = busy_script(1500, 31u);
+    // In the air over the other side's targets, so they fire.
+    auto over_targets = [] { put_in_air(player_plane, 1500, 120, min_speed, 0); };
+    std::vector<uint64_t> quiet, heard;
+    {
+        World_driver driver(r, script);
+        over_targets();
+        for (int i = 0; i < 1500 && game_state != GAME_LEAVE; ++i) {
+            quiet.push_back(driver.step());
+            if (game_state == GAME_NEXT_ROUND)
+                end_round();
+        }
+    }
+    int slides = 0, shots = 0, frags = 0;
+    {
+        World_driver driver(r, script);
+        auto other_sound_side = [&] {
+            sound_ticks += driver.frames % 3;
+            for (Object* obj : world_objects) {
+                slides += obj->sliding;
+                if (Target* t = dynamic_cast<Target*>(obj)) {
+                    t->shot_unplayed = !t->shot_unplayed;
+                    shots += t->firing;
+                } else if (Frag* f = dynamic_cast<Frag*>(obj)) {
+                    f->sounding = !f->sounding;
+                    if (f->sounding)
+                        f->register_noise();
+                    else
+                        f->unregister_noise();
+                    ++frags;
+                }
+            }
+        };
+        over_targets();
+        for (std::size_t i = 0; i < quiet.size(); ++i) {
+            heard.push_back(driver.step(other_sound_side));
+            if (game_state == GAME_NEXT_ROUND)
+                end_round();
+        }
+    }
+    // The game had all of them to hear.
+    EXPECT_GT(quiet.size(), 1000u);
+    EXPECT_GT(slides, 0);
+    EXPECT_GT(shots, 0);
+    EXPECT_GT(frags, 0);
+    ASSERT_EQ(heard.size(), quiet.size());
+    for (std::size_t i = 0; i < quiet.size(); ++i)
+        ASSERT_EQ(heard[i], quiet[i]) << "frame " << i;
+}
+
 TEST(World_run, TheSeedChangesTheWorld)
 {
     World_rules a, b;
