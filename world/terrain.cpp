@@ -63,9 +63,9 @@ constexpr Point points[] = {
     {1415, 80, EASE},
     {1440, 86, EASE},
     {1460, 84, EASE},
-    {1490, 110, EASE},
-    {1520, 118, EASE},
-    {1550, 96, EASE},
+    {1490, 80, EASE},
+    {1520, 76, EASE},
+    {1550, 74, EASE},
     {1574, 74, EASE},
     {1604, 74, LINE},
     // The eastern plateau with the other side's bases.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "world/bullet.h"
@@ -127,6 +130,57 @@ TEST(World_run, SoundSideStateLeavesTheHashAlone)
     ASSERT_EQ(heard.size(), quiet.size());
     for (std::size_t i = 0; i < quiet.size(); ++i)
         ASSERT_EQ(heard[i], quiet[i]) << "frame " << i;
+}
+
+// Where the computer planes of an idle game against the computer fly into
+// the ground on their own: in flight one frame, a wreck on the ground the
+// next, with no fall in between.  A plane diving at the parked player aims
+// at a point 4 units above it, deep in the band the steering keeps clear of,
+// so crashes within the steering's near limit of the player are the
+// player's doing and not counted.
+std::vector<int> unprovoked_ground_crashes(World_rules rules, int frames)
+{
+    World_driver driver(rules);
+    std::vector<int> columns;
+    std::map<const Plane*, Plane_state> before;
+    while (driver.frames < frames && game_state != GAME_LEAVE) {
+        const int round = driver.rounds;
+        driver.play_rounds(1);
+        if (driver.rounds != round) {
+            before.clear();
+            continue;
+        }
+        for (Object* obj : world_objects) {
+            const Computerplane* p = dynamic_cast<const Computerplane*>(obj);
+            if (!p)
+                continue;
+            const auto was = before.find(p);
+            const bool crashed = was != before.end() && was->second != PLANE_CRASHED &&
+                                 was->second != PLANE_FALLING && p->state == PLANE_CRASHED;
+            const bool on_ground = p->y.whole < ground_at(p->x.whole + 8) + 24;
+            const bool near_player = std::abs(p->x.whole - driver.player()->x.whole) <= 200;
+            if (crashed && on_ground && !near_player)
+                columns.push_back(p->x.whole);
+            before[p] = p->state;
+        }
+    }
+    return columns;
+}
+
+TEST(World_run, IdleAgainstTheComputerNoPlaneFliesIntoTheGround)
+{
+    // A long idle game at slow and fast levels; the planes cruise in loops
+    // between their home and the player's, over the hills in between.
+    for (int lvl : {0, 3, 6}) {
+        World_rules r;
+        r.mode = MODE_COMPUTER;
+        r.level = lvl;
+        const std::vector<int> crashes = unprovoked_ground_crashes(r, 20000);
+        std::string where;
+        for (int c : crashes)
+            where += " " + std::to_string(c);
+        EXPECT_TRUE(crashes.empty()) << "level " << lvl << ": crashes at" << where;
+    }
 }
 
 TEST(World_run, TheSeedChangesTheWorld)
