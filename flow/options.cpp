@@ -71,10 +71,6 @@ const Option* find_option(char letter)
     return nullptr;
 }
 
-}  // namespace
-
-namespace {
-
 // Refused values leave the option as it was, as a number that cannot be read does.
 void read_bounded_option(const std::string& arg, const Option& option)
 {
