@@ -72,12 +72,15 @@ const std::vector<Case> cases = {
     {"integer_negative", {"-y-2"}, [](Option_state& s) { s.latency = -2; }, "", ""},
     {"integer_leading_zero_is_decimal", {"-g010"}, [](Option_state& s) { s.level = 10; }, "", ""},
     {"integer_hex_prefix_reads_zero", {"-R0x10"}, [](Option_state& s) { s.max_clients = 0; }, "", ""},
-    {"integer_limits", {"-E2147483647", "-g-2147483648"},
+    {"integer_limits", {"-E2147483647", "-y-2147483648"},
      [](Option_state& s) {
          s.computer_planes = 2147483647;
-         s.level = -2147483648;
+         s.latency = -2147483648;
      },
      "", ""},
+    {"lowest_start_level", {"-g0"}, [](Option_state& s) { s.level = 0; }, "", ""},
+    {"start_level_below_lowest", {"-g3", "-g-1", "-s"}, [](Option_state& s) { s.level = 3; },
+     "Option -g requires an integer of at least 0, not: -1", ""},
     {"integer_missing", {"-y"}, [](Option_state&) {}, "Option -y requires a valid integer", ""},
     {"integer_not_a_number", {"-yfast"}, [](Option_state&) {},
      "Option -y requires a valid integer, not: fast", ""},
