@@ -6,7 +6,7 @@
 
 #include "flow/main_loop.h"
 #include "flow/options.h"
-#include "presentation/world_link.h"
+#include "presentation/world_services.h"
 #include "world/collisions.h"
 #include "world/flock.h"
 #include "world/frag.h"

@@ -2,6 +2,7 @@
 
 #include <allegro.h>
 
+#include "flow/history.h"
 #include "flow/options.h"
 #include "netplay/exchange.h"
 #include "presentation/frame.h"
@@ -15,10 +16,6 @@ std::atomic<int32_t> timer_ticks{0};
 int32_t ticks_seen = 0;
 uint32_t time_units = 0;
 int32_t frame_length = 20;
-int32_t frame_counter = 0;
-int32_t latency_phase = 0;
-int32_t local_control = 0;
-Game_state game_state = GAME_PLAYING;
 
 namespace {
 int32_t read_timer_ticks() { return timer_ticks.load(); }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "flow/options.h"
+#include "world/rules.h"
 #include "presentation/graphics/drawing.h"
 #include "presentation/graphics/graphics.h"
 #include "world/ground.h"

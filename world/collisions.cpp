@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "flow/main_loop.h"
+#include "world/clock.h"
 #include "world/bomb.h"
 #include "world/ground.h"
 #include "world/plane.h"

@@ -1,7 +1,7 @@
 #include "world/outcome.h"
 
-#include "flow/options.h"
-#include "presentation/world_link.h"
+#include "world/rules.h"
+#include "world/world_link.h"
 #include "world/playerplane.h"
 #include "world/round.h"
 

@@ -1,9 +1,9 @@
 // A plane's flight per frame and its reactions to contacts.
 #include <algorithm>
 
-#include "flow/main_loop.h"
-#include "flow/options.h"
-#include "presentation/world_link.h"
+#include "world/clock.h"
+#include "world/rules.h"
+#include "world/world_link.h"
 #include "world/bird.h"
 #include "world/bomb.h"
 #include "world/bullet.h"
@@ -73,17 +73,17 @@ void Plane::choose_picture()
     const int t = side();
     if (outcome == OUTCOME_WON) {
         const int frame = outcome_timer / 18;
-        sprite = find_sprite(SPRITE_FINA, t, frame, 0, 0);
+        sprite = world_link().find_sprite(SPRITE_FINA, t, frame, 0, 0);
         // A winner that is not counting down shows no picture; it keeps the
         // shape of an upright falling plane.
-        mask = frame >= 0 && frame < FLY_OFF_FRAMES ? fly_off_masks[frame] : falling_masks[0];
+        mask = frame >= 0 && frame < FLY_OFF_FRAMES ? world_link().shape(SHAPE_FLY_OFF, frame) : world_link().shape(SHAPE_FALLING, 0);
     } else if (state == PLANE_FALLING && dx.whole == 0 && dy.whole < 0) {
-        sprite = find_sprite(SPRITE_FALL, t, flipped, 0, 0);
-        mask = falling_masks[flipped ? 1 : 0];
+        sprite = world_link().find_sprite(SPRITE_FALL, t, flipped, 0, 0);
+        mask = world_link().shape(SHAPE_FALLING, flipped ? 1 : 0);
     } else {
         const int h = heading & 15;
-        sprite = find_sprite(SPRITE_PLAN, t, flipped, h, frame_counter % 2);
-        mask = flipped ? plane_inverted_masks[h] : plane_masks[h];
+        sprite = world_link().find_sprite(SPRITE_PLAN, t, flipped, h, frame_counter % 2);
+        mask = world_link().shape(flipped ? SHAPE_PLANE_INVERTED : SHAPE_PLANE, h);
     }
 }
 
@@ -118,7 +118,7 @@ bool Plane::update()
         Playerplane* player = player_plane;
         const bool player_won = player && player->outcome == OUTCOME_WON;
         // Once the single player has won under the standard rules, everybody else drifts.
-        const bool drifting = game_mode != MODE_NETWORK && edition == 2 && player_won;
+        const bool drifting = game_mode != MODE_NETWORK && !special_edition() && player_won;
         if (outcome != OUTCOME_WON && !drifting) {
             if (fuel() <= 0 && !on_ground) {
                 start_fall();
@@ -247,7 +247,7 @@ void Plane::collide(Object* other)
     if (state == PLANE_FALLING)
         return;
     const bool bullet = dynamic_cast<Bullet*>(other) != nullptr;
-    if (edition == 2) {
+    if (!special_edition()) {
         if (bullet) {
             start_fall();
             award_opponents(50);
@@ -271,12 +271,12 @@ void Plane::collide(Object* other)
 void Plane::make_sound()
 {
     if (firing)
-        request_sound(KIND_SHOT, 0, this);
+        world_link().request_sound(KIND_SHOT, 0, this);
     else if (state == PLANE_FALLING)
-        request_sound(dy.whole < 0 ? KIND_PLANE_FALL : KIND_SPUTTER, dy.whole < 0 ? y.whole : 0,
+        world_link().request_sound(dy.whole < 0 ? KIND_PLANE_FALL : KIND_SPUTTER, dy.whole < 0 ? y.whole : 0,
                       this);
     else if (state == PLANE_FLYING)
-        request_sound(KIND_ENGINE, -speed, this);
+        world_link().request_sound(KIND_ENGINE, -speed, this);
     else if (state != PLANE_CRASHED)
-        request_sound(KIND_SPUTTER, 0, this);
+        world_link().request_sound(KIND_SPUTTER, 0, this);
 }

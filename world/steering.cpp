@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "flow/options.h"
+#include "world/rules.h"
 #include "world/ground.h"
 #include "world/level.h"
 #include "world/ox.h"
@@ -55,13 +55,13 @@ void Plane::steer_to(int gx, int gy, Object* target, bool detour, int weave)
 {
     if ((state == PLANE_STALLED || state == PLANE_DAMAGED_STALLED) && heading != STALL_HEADING) {
         turn = -1;
-        if (edition != 2)
+        if (special_edition())
             throttle = 4;
         return;
     }
 
     const int d = x.whole - gx;
-    const int near_limit = edition == 2 ? 200 : 160;
+    const int near_limit = special_edition() ? 160 : 200;
     if (std::abs(d) > near_limit) {
         const bool toward = dx.whole != 0 && ((dx.whole < 0 && d >= 0) || (dx.whole > 0 && d < 0));
         if (toward) {
@@ -148,13 +148,13 @@ bool Plane::blocked_at(int bx, int by, int clearance)
 {
     if (clearance > 50)
         return false;
-    if (clearance < (edition == 2 ? 20 : 22))
+    if (clearance < (special_edition() ? 22 : 20))
         return true;
     for (Object* obj : world_objects) {
         bool intact;
         if (const Target* t = dynamic_cast<const Target*>(obj))
             intact = !t->destroyed;
-        else if (const Ox* ox = edition != 2 ? dynamic_cast<const Ox*>(obj) : nullptr)
+        else if (const Ox* ox = special_edition() ? dynamic_cast<const Ox*>(obj) : nullptr)
             intact = !ox->dead;
         else
             continue;
@@ -180,11 +180,11 @@ bool Plane::firing_solution(Object* target, const Plane& trial)
 
     Point enemy{target->x, target->y, target->dx, target->dy};
     const Plane* plane = dynamic_cast<const Plane*>(target);
-    const bool follow_turn = edition != 2 && plane &&
+    const bool follow_turn = special_edition() && plane &&
                              (plane->state == PLANE_FLYING || plane->state == PLANE_DAMAGED) &&
                              plane->turn != 0;
     int heading = target->heading;
-    const int furthest = edition == 2 ? 15625 : 22500;
+    const int furthest = special_edition() ? 22500 : 15625;
 
     for (int i = 0; i < 10; ++i) {
         bullet.step();

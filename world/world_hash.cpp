@@ -3,7 +3,7 @@
 #include <cstring>
 #include <typeinfo>
 
-#include "flow/main_loop.h"
+#include "world/clock.h"
 #include "world/bird.h"
 #include "world/collisions.h"
 #include "world/computerplane.h"

@@ -2,7 +2,7 @@
 
 #include <allegro.h>
 
-#include "flow/options.h"
+#include "presentation/settings.h"
 #include "presentation/graphics/builtin_images.h"
 #include "presentation/graphics/graphics.h"
 #include "presentation/graphics/pcx_check.h"

@@ -2,7 +2,7 @@
 
 #include <tuple>
 
-#include "flow/options.h"
+#include "world/rules.h"
 #include "presentation/sound/sound_requests.h"
 #include "world/object.h"
 

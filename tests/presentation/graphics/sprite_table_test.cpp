@@ -10,7 +10,7 @@
 #include "presentation/graphics/builtin_images.h"
 #include "presentation/graphics/graphics.h"
 #include "presentation/graphics/sprites.h"
-#include "presentation/world_link.h"
+#include "presentation/world_services.h"
 #include "support/allegro_headless.h"
 #include "support/temp_dir.h"
 

@@ -7,6 +7,7 @@
 
 #include "flow/history.h"
 #include "flow/main_loop.h"
+#include "flow/menus.h"
 #include "flow/options.h"
 #include "presentation/input/controls.h"
 #include "support/option_state.h"
