@@ -51,10 +51,18 @@ int tick_count() { return tick_source(); }
 
 void catch_up_ticks()
 {
-    while (ticks_seen != tick_count()) {
+    for (;;) {
+        const int32_t now = tick_count();
+        if (now == ticks_seen)
+            return;
+        // Counted ahead of the clock (it was restarted): nothing to catch up.
+        if (static_cast<int32_t>(static_cast<uint32_t>(ticks_seen) - static_cast<uint32_t>(now)) > 0) {
+            ticks_seen = now;
+            return;
+        }
         time_units += 10;
         sound_tick();
-        ++ticks_seen;
+        ticks_seen = static_cast<int32_t>(static_cast<uint32_t>(ticks_seen) + 1u);  // wraps, as the timer does
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -194,6 +195,30 @@ TEST_F(Pacing, FramesFollowTheTicks)
         run(c.frame_length, c.stall_after_frame, c.stall_ticks, static_cast<int>(c.ticks.size()));
         EXPECT_EQ(frame_ticks, c.ticks);
     }
+}
+
+// Catching up counts each tick between the last one seen and the clock,
+// also across the wrap of the counter, and never runs ahead of the clock.
+TEST(Catch_up, CountsTheTicksUpToTheClock)
+{
+    struct Case {
+        int32_t seen, clock;
+        uint32_t units;  // ten for each tick counted
+    };
+    static int32_t clock_value;
+    const auto saved = tick_source;
+    tick_source = [] { return clock_value; };
+    for (const Case& c : {Case{0, 0, 0}, Case{5, 9, 40}, Case{INT32_MAX - 1, INT32_MIN + 1, 30},
+                          Case{1000, 3, 0}, Case{INT32_MAX, 0, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.seen << " -> " << c.clock);
+        ticks_seen = c.seen;
+        clock_value = c.clock;
+        time_units = 0;
+        catch_up_ticks();
+        EXPECT_EQ(ticks_seen, c.clock);
+        EXPECT_EQ(time_units, c.units);
+    }
+    tick_source = saved;
 }
 
 }  // namespace

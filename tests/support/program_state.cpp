@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include <fstream>
 
 #include "flow/game_link.h"
 #include "flow/history.h"
@@ -65,10 +65,8 @@ void reset_clock()
 void reset_history()
 {
     last_control = 0;
-    history_in.close();
-    history_in.clear();
-    history_out.close();
-    history_out.clear();
+    history_in = std::ifstream();  // closed, no error, no exceptions asked for
+    history_out = std::ofstream();
 }
 
 void reset_input()

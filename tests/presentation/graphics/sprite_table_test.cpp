@@ -100,6 +100,7 @@ TEST_F(Sprite_table, NamesOutsideTheTableFindNothing)
         EXPECT_EQ(find_sprite(static_cast<Sprite_set>(n.set), n.d1, n.d2, n.d3, n.d4) != nullptr, n.found)
             << n.set << " " << n.d1 << n.d2 << n.d3 << n.d4;
     EXPECT_EQ(entries(), 223);
+    EXPECT_EQ(sprite_table.size(), 223u) << "a miss was added to the table";
 }
 
 TEST_F(Sprite_table, GeneratingWritesEachBuiltInPictureOnce)
