@@ -9,9 +9,11 @@
 #include "flow/main_loop.h"
 #include "presentation/input/controls.h"
 #include "presentation/sound/sound_requests.h"
+#include "presentation/sound/voice_engine.h"
 #include "support/option_state.h"
 #include "world/clock.h"
 #include "world/collisions.h"
+#include "world/colours.h"
 #include "world/frag.h"
 #include "world/ground.h"
 #include "world/level.h"
@@ -45,6 +47,14 @@ void reset_world()
     min_speed = 4;
     max_speed = 8;
     fire_range2 = 1600;
+    // A screen, once up, gives the sides the colours it draws with.
+    colour_black = 0;
+    colour_team1 = 1;
+    colour_team2 = 2;
+    colour_white = 3;
+    colour_green = 4;
+    colour_neutral = 5;
+    colour_brown = 6;
     reset_ground();
     connect_world();
 }
@@ -85,6 +95,8 @@ void reset_sound()
     active_sounds.clear();
     sound_ticks = 0;
     tune_mode = TUNE_MODE_NONE;
+    Sound_shot::saved_pitch = 0;
+    base_divisors = {{KIND_ENGINE, 0x5000}, {KIND_SPUTTER, 0x5000}};
     // Taken at the first reset, before any test has played them.
     static const Tune start_title_tune = title_tune;
     static const Tune start_fragment_tune = fragment_tune;
