@@ -1,10 +1,10 @@
 #include "world/bird.h"
 
 #include "world/clock.h"
-#include "world/world_link.h"
 #include "world/flock.h"
 #include "world/ground.h"
 #include "world/smoke.h"
+#include "world/world_link.h"
 
 namespace {
 // Where each of a flock's eight birds starts and how it flies off.

@@ -1,8 +1,6 @@
 // Explosions, craters and the points they bring.
 #include <algorithm>
 
-#include "world/rules.h"
-#include "world/world_link.h"
 #include "world/bomb.h"
 #include "world/bullet.h"
 #include "world/frag.h"
@@ -11,6 +9,8 @@
 #include "world/object.h"
 #include "world/plane.h"
 #include "world/round.h"
+#include "world/rules.h"
+#include "world/world_link.h"
 
 namespace {
 constexpr int SEED_MULTIPLIER = 7491;

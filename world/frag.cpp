@@ -1,12 +1,12 @@
 #include "world/frag.h"
 
 #include "world/rules.h"
-#include "world/world_link.h"
 #include "world/bird.h"
 #include "world/flock.h"
 #include "world/ground.h"
 #include "world/level.h"
 #include "world/smoke.h"
+#include "world/world_link.h"
 
 // The sound manager reads it every tick.
 int32_t sounding_frags = 0;

@@ -1,9 +1,9 @@
 #include "world/outcome.h"
 
 #include "world/rules.h"
-#include "world/world_link.h"
 #include "world/playerplane.h"
 #include "world/round.h"
+#include "world/world_link.h"
 
 bool show_the_end = false;
 bool quit_requested = false;

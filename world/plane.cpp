@@ -4,10 +4,10 @@
 #include <cstdlib>
 
 #include "world/clock.h"
-#include "world/rules.h"
-#include "world/world_link.h"
 #include "world/control_word.h"
 #include "world/ground.h"
+#include "world/rules.h"
+#include "world/world_link.h"
 
 Plane::Plane(int home_x0, int colour0, bool faces_left0, bool unlimited_fuel0,
              bool unlimited_ammo0, bool unlimited_bombs0)

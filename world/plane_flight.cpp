@@ -1,12 +1,10 @@
 // A plane's flight per frame and its reactions to contacts.
 #include <algorithm>
 
-#include "world/clock.h"
-#include "world/rules.h"
-#include "world/world_link.h"
 #include "world/bird.h"
 #include "world/bomb.h"
 #include "world/bullet.h"
+#include "world/clock.h"
 #include "world/collisions.h"
 #include "world/flock.h"
 #include "world/ground.h"
@@ -15,7 +13,9 @@
 #include "world/plane.h"
 #include "world/playerplane.h"
 #include "world/round.h"
+#include "world/rules.h"
 #include "world/smoke.h"
+#include "world/world_link.h"
 
 namespace {
 // Climbing slows the plane, diving speeds it up.

@@ -1,11 +1,11 @@
 #include "world/playerplane.h"
 
 #include "world/clock.h"
-#include "world/rules.h"
-#include "world/world_link.h"
 #include "world/control_word.h"
 #include "world/outcome.h"
 #include "world/round.h"
+#include "world/rules.h"
+#include "world/world_link.h"
 
 namespace {
 int no_control() { return 0; }

@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include "world/clock.h"
-#include "world/rules.h"
-#include "world/world_link.h"
 #include "world/computerplane.h"
 #include "world/flock.h"
 #include "world/ground.h"
@@ -12,7 +10,9 @@
 #include "world/outcome.h"
 #include "world/ox.h"
 #include "world/playerplane.h"
+#include "world/rules.h"
 #include "world/target.h"
+#include "world/world_link.h"
 
 Object_ref<Playerplane> player_plane;
 Object_ref<Plane> score_holder[2];

@@ -2,11 +2,11 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "world/rules.h"
 #include "world/ground.h"
 #include "world/level.h"
 #include "world/ox.h"
 #include "world/plane.h"
+#include "world/rules.h"
 #include "world/target.h"
 
 namespace {

@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "world/clock.h"
-#include "world/rules.h"
-#include "world/world_link.h"
 #include "world/bird.h"
 #include "world/bullet.h"
+#include "world/clock.h"
 #include "world/computerplane.h"
 #include "world/flock.h"
 #include "world/frag.h"
 #include "world/ground.h"
 #include "world/level.h"
 #include "world/outcome.h"
+#include "world/rules.h"
 #include "world/smoke.h"
+#include "world/world_link.h"
 
 namespace {
 // Keeps a target's top below the ceiling.

@@ -2,9 +2,9 @@
 
 #include <allegro.h>
 
-#include "presentation/settings.h"
 #include "presentation/graphics/drawing.h"
 #include "presentation/graphics/graphics.h"
+#include "presentation/settings.h"
 
 std::atomic<int32_t> keys_held{0};
 std::atomic<int32_t> keys_latched{0};

@@ -6,9 +6,9 @@
 #include <typeinfo>
 #include <utility>
 
-#include "world/rules.h"
 #include "world/frag.h"
 #include "world/object.h"
+#include "world/rules.h"
 
 std::map<Object*, Sound_request> sound_requests;
 std::map<Object*, std::unique_ptr<Sound>> active_sounds;
