@@ -7,7 +7,7 @@
 
 #include "flow/main_loop.h"
 #include "flow/options.h"
-#include "support/option_state.h"
+#include "support/program_state.h"
 #include "world/object.h"
 
 namespace {
@@ -38,19 +38,8 @@ void clear_world()
 class Update_pass : public testing::Test {
 protected:
     std::vector<std::string> log;
-    void SetUp() override
-    {
-        initial_options().restore();
-        game_state = GAME_PLAYING;
-        frame_counter = 0;
-        latency_phase = 0;
-    }
-    void TearDown() override
-    {
-        clear_world();
-        initial_options().restore();
-        game_state = GAME_PLAYING;
-    }
+    // The probes log into this fixture: they go before it does.
+    void TearDown() override { clear_world(); }
 };
 
 TEST_F(Update_pass, ChildrenRunInTheSamePassAndOutliveTheirParent)
@@ -146,7 +135,6 @@ protected:
 
     void SetUp() override
     {
-        Update_pass::SetUp();
         tick_source = scripted_clock;
         fake_ticks = 0;
         clock_armed = false;
@@ -191,6 +179,7 @@ TEST_F(Pacing, FramesFollowTheTicks)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frame_length);
         clear_world();
+        reset_program_state();
         SetUp();
         run(c.frame_length, c.stall_after_frame, c.stall_ticks, static_cast<int>(c.ticks.size()));
         EXPECT_EQ(frame_ticks, c.ticks);

@@ -28,11 +28,7 @@ Parse_result parse(const std::vector<std::string>& args)
     return result;
 }
 
-class Options : public testing::Test {
-protected:
-    void SetUp() override { initial_options().restore(); }
-    void TearDown() override { initial_options().restore(); }
-};
+class Options : public testing::Test {};
 
 struct Case {
     const char* name;
