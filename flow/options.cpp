@@ -3,21 +3,12 @@
 #include <climits>
 #include <sstream>
 
-#include "flow/cv_excep.h"
+#include "base/cv_excep.h"
 #include "flow/message.h"
 #include "world/level.h"
 
-int game_mode = MODE_ASK;
-int input_devices = 0;
-std::atomic<bool> ibm_keyboard{false};
-bool sound_on = true;
-int latency = 1;
-int level = 0;
-int edition = 2;
-bool generate_graphics = false;
 int net_role = ROLE_ASK;
 int max_clients = 7;
-int computer_planes = 0;
 bool order_by_connection = false;
 bool show_help = false;
 // record_file, playback_file and server_address live with the other

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <typeinfo>
 
-#include "flow/main_loop.h"
 #include "world/bird.h"
+#include "world/clock.h"
 #include "world/collisions.h"
 #include "world/computerplane.h"
 #include "world/frag.h"

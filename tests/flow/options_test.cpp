@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/cv_excep.h"
+#include "base/cv_excep.h"
 #include "flow/options.h"
 #include "support/option_state.h"
 
@@ -28,11 +28,7 @@ Parse_result parse(const std::vector<std::string>& args)
     return result;
 }
 
-class Options : public testing::Test {
-protected:
-    void SetUp() override { initial_options().restore(); }
-    void TearDown() override { initial_options().restore(); }
-};
+class Options : public testing::Test {};
 
 struct Case {
     const char* name;

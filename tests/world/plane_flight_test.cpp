@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "presentation/world_link.h"
+#include "presentation/world_services.h"
 #include "world/bird.h"
 #include "world/bomb.h"
 #include "world/bullet.h"

@@ -37,9 +37,6 @@ protected:
     {
         delete_objects(world_objects);
         player_plane = nullptr;
-        make_remote_plane = nullptr;
-        local_player = client_count = 0;
-        initial_options().restore();
     }
     void setup(int mode, int start_level = 0)
     {
