@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "flow/cv_excep.h"
+#include "base/cv_excep.h"
 #include "presentation/graphics/graphics.h"
 #include "presentation/input/controls.h"
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "flow/cv_excep.h"
-#include "flow/options.h"
+#include "base/cv_excep.h"
+#include "world/rules.h"
 #include "netplay/exchange.h"
 #include "netplay/game_messages.h"
 #include "netplay/remoteplane.h"

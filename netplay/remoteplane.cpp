@@ -1,6 +1,6 @@
 #include "netplay/remoteplane.h"
 
-#include "flow/main_loop.h"
+#include "world/clock.h"
 #include "netplay/exchange.h"
 #include "world/control_word.h"
 #include "world/outcome.h"

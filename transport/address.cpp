@@ -79,11 +79,28 @@ bool same_port(std::string_view a, std::string_view b)
     return a == b;
 }
 
-// A host the sender text could only show in another form (a name, the
-// broadcast star, "any") cannot be compared: any sender host is taken.
+bool host_is_broadcast(std::string_view host)
+{
+    if (host == "255.255.255.255")
+        return true;
+    const size_t slash = host.rfind('/');
+    const std::string_view node = slash == std::string_view::npos ? host : host.substr(slash + 1);
+    if (node == "*")
+        return true;
+    if (node.size() != 12)
+        return false;
+    for (char c : node) {
+        if (c != 'F' && c != 'f')
+            return false;
+    }
+    return true;
+}
+
+// A host the sender text could only show in another form (a name, a
+// broadcast, "any") cannot be compared: any sender host is taken.
 bool host_is_literal(std::string_view host)
 {
-    if (host.empty() || host == "*" || host == "0")
+    if (host.empty() || host == "0" || host_is_broadcast(host))
         return false;
     for (char c : host) {
         const bool numeric = std::isdigit(static_cast<unsigned char>(c)) || c == '.';
@@ -108,6 +125,11 @@ bool same_host(std::string_view target, std::string_view sender)
     return true;
 }
 }  // namespace
+
+bool address_is_broadcast(const char* text)
+{
+    return text != nullptr && host_is_broadcast(split_at_last_colon(text).host);
+}
 
 bool address_matches_target(const char* target, const char* sender)
 {

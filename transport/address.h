@@ -11,6 +11,10 @@ int address_with_port(const char* first, const char* second, char* result);
 int channel_target_with_port(const Channel* channel, const char* text, char* result);
 int conn_peer_with_port(const Conn* conn, const char* text, char* result);
 
+// Whether the host part of `text` reaches every host: "*", 255.255.255.255
+// or the IPX broadcast node (with or without its network).
+bool address_is_broadcast(const char* text);
+
 // Whether a datagram from `sender` (a text the driver wrote) may come from
 // where `target` (a text the user wrote) points.
 bool address_matches_target(const char* target, const char* sender);

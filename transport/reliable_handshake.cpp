@@ -153,9 +153,12 @@ bool take_reply(Conn* conn, const uint8_t* datagram, int length, const char* sen
     if (address_with_port(data->channel->target_address, text, target) != 0 ||
         !expected_sender_of(sender, text, expected))
         return false;
-    if (channel_set_target(data->channel, target) != 0)
+    // After a broadcast request, talk to the one that answered only: every
+    // later packet broadcast would reach other clients on the same port.
+    const char* next_target = address_is_broadcast(data->channel->target_address) ? expected : target;
+    if (channel_set_target(data->channel, next_target) != 0)
         return false;
-    std::strcpy(conn->peer_address, target);
+    std::strcpy(conn->peer_address, next_target);
     std::strcpy(data->expected_sender, expected);
     return true;
 }

@@ -1,47 +1,41 @@
 #include "presentation/graphics/pcx_check.h"
 
-#include <cstdint>
-#include <fstream>
-#include <iterator>
-#include <vector>
+#include "presentation/file_bytes.h"
 
 namespace {
 // Far beyond any sprite, small enough that a bitmap of it is no burden.
 constexpr int MAX_SIDE = 1024;
-constexpr std::streamoff MAX_FILE = 8 * 1024 * 1024;
+constexpr std::size_t MAX_FILE = 8 * 1024 * 1024;
+constexpr std::size_t HEADER = 128;
 
-int word_at(const std::vector<uint8_t>& b, size_t at) { return b[at] | (b[at + 1] << 8); }
-}  // namespace
-
-bool pcx_file_is_sound(const std::string& path)
+std::string header_problem(const std::vector<uint8_t>& b)
 {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
-        return false;
-    const std::streamoff size = in.tellg();
-    if (size < 128 || size > MAX_FILE)
-        return false;
-    in.seekg(0);
-    std::vector<uint8_t> b(static_cast<size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(b.data()), size))
-        return false;
-
-    const int bits = b[3];
-    const int planes = b[65];
-    if (b[0] != 10 || b[2] != 1 || bits != 8 || (planes != 1 && planes != 3))
-        return false;
-    const int width = word_at(b, 8) - word_at(b, 4) + 1;
-    const int height = word_at(b, 10) - word_at(b, 6) + 1;
-    const int line = word_at(b, 66);
-    if (width < 1 || height < 1 || width > MAX_SIDE || height > MAX_SIDE)
-        return false;
+    if (b[0] != 10)
+        return "is not a PCX picture";
+    if (b[2] != 1)
+        return "is not run-length encoded";
+    if (b[3] != 8 || (b[65] != 1 && b[65] != 3))
+        return "is not 8-bit colour (" + std::to_string(b[3]) + " bits, " + std::to_string(b[65]) + " planes)";
+    const int width = static_cast<int>(le16_at(b, 8)) - static_cast<int>(le16_at(b, 4)) + 1;
+    const int height = static_cast<int>(le16_at(b, 10)) - static_cast<int>(le16_at(b, 6)) + 1;
+    const int line = static_cast<int>(le16_at(b, 66));
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    if (width < 1 || height < 1)
+        return "has no pixels (" + size + ")";
+    if (width > MAX_SIDE || height > MAX_SIDE)
+        return "is " + size + ", larger than " + std::to_string(MAX_SIDE) + " on a side";
     if (line < width || line > width + 8)
-        return false;
+        return "has " + std::to_string(line) + " bytes a line for " + std::to_string(width) + " pixels";
+    return "";
+}
 
-    // Walk the run-length data: it must cover every line before the file ends.
-    const long needed = static_cast<long>(line) * planes * height;
+// The run-length data must cover every line before the file ends.
+bool covers_every_line(const std::vector<uint8_t>& b)
+{
+    const long needed = static_cast<long>(le16_at(b, 66)) * b[65] *
+                        (static_cast<long>(le16_at(b, 10)) - static_cast<long>(le16_at(b, 6)) + 1);
     long have = 0;
-    size_t at = 128;
+    std::size_t at = HEADER;
     while (have < needed) {
         if (at >= b.size())
             return false;
@@ -56,4 +50,26 @@ bool pcx_file_is_sound(const std::string& path)
         }
     }
     return true;
+}
+}  // namespace
+
+std::string pcx_problem(const std::vector<uint8_t>& bytes)
+{
+    if (bytes.size() > MAX_FILE)
+        return "is larger than 8 MiB";
+    if (bytes.size() < HEADER)
+        return "is too short for a PCX header";
+    const std::string problem = header_problem(bytes);
+    if (!problem.empty())
+        return problem;
+    if (!covers_every_line(bytes))
+        return "is cut off before its last line";
+    return "";
+}
+
+std::string pcx_file_problem(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    const std::string problem = read_file_bytes(path, MAX_FILE, bytes);
+    return problem.empty() ? pcx_problem(bytes) : problem;
 }

@@ -2,7 +2,10 @@
 
 #include <allegro.h>
 
-#include "flow/options.h"
+#include <cstdio>
+#include <filesystem>
+
+#include "presentation/settings.h"
 #include "presentation/graphics/builtin_images.h"
 #include "presentation/graphics/graphics.h"
 #include "presentation/graphics/pcx_check.h"
@@ -61,6 +64,21 @@ void make_copy(const std::string& name, BITMAP* source, int logical_size, int an
     store(name, new Sprite_entry{copy, 0, 0});
 }
 
+// Only a missing picture is written: a file that is there may be someone's
+// work the check cannot read, and is left for its owner to mend.
+void write_builtin(const std::string& file, BITMAP* bmp, const std::string& problem)
+{
+    std::error_code error;
+    if (std::filesystem::exists(file, error) || error) {
+        std::fprintf(stderr, "%s %s; it is left as it is and the built-in picture is used\n", file.c_str(),
+                     problem.c_str());
+        return;
+    }
+    PALETTE shown;
+    get_palette(shown);
+    save_bitmap(file.c_str(), bmp, shown);
+}
+
 }  // namespace
 
 Sprite_entry* find_sprite(Sprite_set set, int d1, int d2, int d3, int d4)
@@ -70,7 +88,9 @@ Sprite_entry* find_sprite(Sprite_set set, int d1, int d2, int d3, int d4)
     const std::string name = sprite_name(set_names[set], d1, d2, d3, d4);
     if (name.empty())
         return nullptr;
-    return sprite_table[name];
+    // A miss adds nothing to the table.
+    const auto found = sprite_table.find(name);
+    return found == sprite_table.end() ? nullptr : found->second;
 }
 
 void load_sprite(const std::string& set, const unsigned char* image, int width, int height,
@@ -82,7 +102,8 @@ void load_sprite(const std::string& set, const unsigned char* image, int width, 
     const std::string file = "data/images/" + name + ".pcx";
 
     PALETTE file_palette;
-    BITMAP* bmp = pcx_file_is_sound(file) ? load_bitmap(file.c_str(), file_palette) : nullptr;
+    const std::string problem = pcx_file_problem(file);
+    BITMAP* bmp = problem.empty() ? load_bitmap(file.c_str(), file_palette) : nullptr;
     if (bmp) {
         // The bottom of a file picture goes where the built-in one's would.
         const int scale = scaled ? sprite_scale_y() : 1;
@@ -92,11 +113,8 @@ void load_sprite(const std::string& set, const unsigned char* image, int width, 
     bmp = decode_builtin_sprite(image, width, height, scaled);
     if (!bmp)
         return;
-    if (generate_graphics) {
-        PALETTE shown;
-        get_palette(shown);
-        save_bitmap(file.c_str(), bmp, shown);
-    }
+    if (generate_graphics)
+        write_builtin(file, bmp, problem.empty() ? "cannot be read" : problem);
     store(name, new Sprite_entry{bmp, 0, 0});
 }
 

@@ -4,8 +4,10 @@
 
 #include <cstring>
 
+#include "presentation/sound/midi_check.h"
 #include "presentation/sound/sound_requests.h"
 #include "presentation/sound/voice_library.h"
+#include "presentation/sound/wav_check.h"
 
 std::map<int, SAMPLE*> loop_samples;
 std::map<int, Pitch> base_divisors = {{KIND_ENGINE, 0x5000}, {KIND_SPUTTER, 0x5000}};
@@ -59,7 +61,7 @@ bool start_recording(Pitch d, SAMPLE* sample, Pitch b, Voice_holder** slot)
     if (voice < 0)
         return false;
     library.set_volume(voice, LOOP_VOLUME);
-    library.set_frequency(voice, b != 0 ? recording_rate(sample->freq, b, d) : sample->freq);
+    library.set_frequency(voice, b != 0 ? recording_rate(sample->freq, b, d) : voice_rate(sample->freq));
     library.set_looping(voice);
     *slot = new Voice_holder{voice, sample, false, d};
     library.start_voice(voice);
@@ -91,6 +93,14 @@ bool start_wave(Pitch d, Voice_holder** slot)
 }
 }  // namespace
 
+// The library is handed only files it can take; any other counts as missing.
+SAMPLE* load_checked_sample(const char* path)
+{
+    return wav_file_problem(path).empty() ? load_sample(path) : nullptr;
+}
+
+MIDI* load_checked_midi(const char* path) { return midi_file_problem(path).empty() ? load_midi(path) : nullptr; }
+
 Wave_shape wave_shape(Pitch d)
 {
     const float x = period_samples(d);
@@ -110,17 +120,17 @@ int recording_rate(int rate, Pitch b, Pitch d)
 void sound_init()
 {
     set_sound_system_up(install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr) == 0);
-    theme_midi = load_midi("data/music/theme.mid");
-    loop_samples[KIND_SHOT] = load_sample("data/sounds/planfire.wav");
+    theme_midi = load_checked_midi("data/music/theme.mid");
+    loop_samples[KIND_SHOT] = load_checked_sample("data/sounds/planfire.wav");
     // Loaded twice so that each kind has a sample of its own.
-    loop_samples[KIND_ENGINE] = load_sample("data/sounds/planengi.wav");
-    loop_samples[KIND_SPUTTER] = load_sample("data/sounds/planengi.wav");
+    loop_samples[KIND_ENGINE] = load_checked_sample("data/sounds/planengi.wav");
+    loop_samples[KIND_SPUTTER] = load_checked_sample("data/sounds/planengi.wav");
     for (auto it = loop_samples.begin(); it != loop_samples.end();)
         it = it->second ? std::next(it) : loop_samples.erase(it);
     base_divisors[KIND_ENGINE] = 0x5000;
     base_divisors[KIND_SPUTTER] = 0x5000;
     for (int i = 0; i < ONE_SHOT_COUNT; ++i)
-        one_shot_samples[i] = load_sample(one_shot_files[i]);
+        one_shot_samples[i] = load_checked_sample(one_shot_files[i]);
 }
 
 void sound_exit()
@@ -165,59 +175,77 @@ void free_voice_holder(Voice_holder* holder)
     delete holder;
 }
 
-bool play_tone(Pitch d, int kind, Voice_holder** slot)
+namespace {
+SAMPLE* recorded_sample(int kind)
 {
     auto recorded = loop_samples.find(kind);
-    SAMPLE* sample = recorded == loop_samples.end() ? nullptr : recorded->second;
-    if (d == 0)
-        d = 0xFFFF;
+    return recorded == loop_samples.end() ? nullptr : recorded->second;
+}
 
+// The slot's voice, or none once it has stopped by itself.
+Voice_holder* live_holder(Voice_holder** slot)
+{
     Voice_holder* holder = *slot;
     if (holder && !voice_library().voice_playing(holder->voice)) {
         release(slot);
         holder = nullptr;
     }
-    if (holder && holder->divisor == d && holder->sample == sample)
-        return true;
+    return holder;
+}
 
-    if (sample) {
-        const Pitch b = base_divisor(kind);
-        if (holder && holder->sample == sample) {
-            // Without a base divisor the recording keeps its own rate.
-            if (b != 0) {
-                voice_library().set_frequency(holder->voice, recording_rate(sample->freq, b, d));
-                holder->divisor = d;
-            }
-            return true;
+bool play_recording(Pitch d, SAMPLE* sample, Pitch b, Voice_holder** slot)
+{
+    Voice_holder* holder = *slot;
+    if (holder && holder->sample == sample) {
+        // Without a base divisor the recording keeps its own rate.
+        if (b != 0) {
+            voice_library().set_frequency(holder->voice, recording_rate(sample->freq, b, d));
+            holder->divisor = d;
         }
-        if (holder)
-            release(slot);
-        return start_recording(d, sample, b, slot);
+        return true;
     }
+    if (holder)
+        release(slot);
+    return start_recording(d, sample, b, slot);
+}
 
+// A near divisor retunes the playing wave, unless that needs a rate beyond
+// the library's: then the wave is built anew.
+bool retune_wave(Voice_holder* holder, Pitch d)
+{
+    const int16_t delta = static_cast<int16_t>(d - holder->divisor);
+    if (!holder->owned || delta < -8 || delta > 8)
+        return false;
+    const double hz = retuned_hz(holder->sample->freq, holder->sample->len, d);
+    if (!rate_in_range(hz))
+        return false;
+    voice_library().set_frequency(holder->voice, static_cast<int>(hz));
+    holder->divisor = d;
+    return true;
+}
+
+bool play_wave(Pitch d, Voice_holder** slot)
+{
     // Divisors too small for a wave of two samples are as silent as a rest.
     const bool silent = d == REST_DIVISOR || wave_shape(d).length == 0;
-    if (holder) {
-        if (silent) {
-            release(slot);
-            return true;
-        }
-        const int16_t delta = static_cast<int16_t>(d - holder->divisor);
-        if (holder->owned && delta >= -8 && delta <= 8) {
-            // A wave retuned far from the length it was built for would need
-            // a rate beyond the library's: then it is built anew.
-            const double hz = retuned_hz(holder->sample->freq, holder->sample->len, d);
-            if (rate_in_range(hz)) {
-                voice_library().set_frequency(holder->voice, static_cast<int>(hz));
-                holder->divisor = d;
-                return true;
-            }
-        }
-        release(slot);
-    }
-    if (silent)
+    Voice_holder* holder = *slot;
+    if (holder && !silent && retune_wave(holder, d))
         return true;
-    return start_wave(d, slot);
+    if (holder)
+        release(slot);
+    return silent || start_wave(d, slot);
+}
+}  // namespace
+
+bool play_tone(Pitch d, int kind, Voice_holder** slot)
+{
+    SAMPLE* sample = recorded_sample(kind);
+    if (d == 0)
+        d = 0xFFFF;
+    Voice_holder* holder = live_holder(slot);
+    if (holder && holder->divisor == d && holder->sample == sample)
+        return true;
+    return sample ? play_recording(d, sample, base_divisor(kind), slot) : play_wave(d, slot);
 }
 
 SAMPLE* one_shot_sample(int index)

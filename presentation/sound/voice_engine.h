@@ -39,6 +39,10 @@ extern SAMPLE* one_shot_samples[ONE_SHOT_COUNT];
 extern MIDI* theme_midi;
 
 void sound_init();
+// A sound or tune file, or null when it is missing or one the library
+// cannot safely take.
+SAMPLE* load_checked_sample(const char* path);
+MIDI* load_checked_midi(const char* path);
 void sound_exit();
 void stop_samples_and_music();
 void free_voice_holder(Voice_holder* holder);

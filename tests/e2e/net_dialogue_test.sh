@@ -45,7 +45,7 @@ expect_eq "unknown host" "1 Error: Unable to connect to server" "$RC $ERR"
 
 # Every driver disabled in "transport.cfg".
 mkdir -p "$WORK/none"
-printf '[internet]\nport = %s\ndisable = yes\n' "$PORT" > "$WORK/none/transport.cfg"
+printf '[internet]\ndisable = yes\n[ipx]\ndisable = yes\n' > "$WORK/none/transport.cfg"
 (cd "$WORK/none" && "$NET_GAME" -m -S </dev/null >out 2>err; echo $? >rc) || true
 expect_eq "no driver" "1 Error: No network driver is available (are they all disabled in \"transport.cfg\"?)" \
   "$(cat "$WORK/none/rc") $(cat "$WORK/none/err")"

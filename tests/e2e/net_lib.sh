@@ -11,13 +11,20 @@ free_port() {
 }
 PORT=$(free_port)
 
+# The test's port for the Internet driver; the IPX driver stays out, so the
+# drivers offered are the Internet driver and, with spoiling options, the
+# spoiling one after it.
+net_config() {  # directory
+  printf '[internet]\nport = %s\n[ipx]\ndisable = yes\n' "$PORT" > "$1/transport.cfg"
+}
+
 # Starts a copy in $WORK/<name>, its console answers piped in; its exit
 # code lands in <name>/rc.
 start_copy() {  # name answers args...
   local name=$1 answers=$2 dir=$WORK/$1
   shift 2
   mkdir -p "$dir"
-  printf '[internet]\nport = %s\n' "$PORT" > "$dir/transport.cfg"
+  net_config "$dir"
   (cd "$dir" && { code=0; printf "$answers" | timeout -k 5 "${NET_TIMEOUT:-120}" "$NET_GAME" \
       --hashes hashes "$@" >out 2>err || code=$?; echo $code >rc; }) &
   COPIES+=("$name")

@@ -19,7 +19,7 @@ start_real() {  # name display answers args...
   local name=$1 display=$2 answers=$3 dir=$WORK/$1
   shift 3
   mkdir -p "$dir"
-  printf '[internet]\nport = %s\n' "$PORT" > "$dir/transport.cfg"
+  net_config "$dir"
   (cd "$dir" && { code=0; printf "$answers" | DISPLAY=$display timeout -k 5 100 "$GAME" "$@" \
       >out 2>err || code=$?; echo $code >rc; }) &
 }

@@ -6,7 +6,9 @@
 //   sound_probe engine                 idle engine, then speeds 4 and 8
 //   sound_probe switch                 sound off, on, and off again by the key's steps
 //   sound_probe segments FILE.wav      the notes heard: start ms, length ms, Hz
-//   sound_probe check-title FILE.wav [N]  the title tune's notes (a pass, or N), pitch and length
+//   sound_probe check-title FILE.wav [N]  the game's title tune (a pass, or N notes) by ear
+//   sound_probe check-title-log FILE.wav LOG [N]  the probe's title run against its log of
+//                                      when it changed the notes: pitch, ticks and length
 //   sound_probe check-engine FILE.wav  idle engine at 0xF000, rising with speed
 //   sound_probe check-switch FILE.wav  silent, sounding, silent
 
@@ -80,15 +82,81 @@ void run_frames(int frames, const std::function<void()>& draw)
     }
 }
 
+// The mixer's own time: a silent voice whose position counts the samples
+// mixed so far, the time line of the capture.  What a busy machine delays
+// is then seen in the same time as what is heard.
+class Audio_clock {
+public:
+    static constexpr int RATE = 22050;
+    Audio_clock() : silence(create_sample(8, 0, RATE, RATE * 120))
+    {
+        std::memset(silence->data, 0x80, silence->len);
+        voice = allocate_voice(silence);
+        if (voice >= 0) {
+            voice_set_volume(voice, 0);
+            voice_start(voice);
+        }
+    }
+    ~Audio_clock()
+    {
+        if (voice >= 0)
+            deallocate_voice(voice);
+        destroy_sample(silence);
+    }
+    double ms() const
+    {
+        const int at = voice >= 0 ? voice_get_position(voice) : -1;
+        return at < 0 ? -1 : at * 1000.0 / RATE;
+    }
+
+private:
+    SAMPLE* silence;
+    int voice = -1;
+};
+
+// Each change of the title tune's pitch, with the tick it came on and the
+// mixer's time just before and just after it was made:
+//   change TICK DIVISOR BEFORE_MS AFTER_MS
+void log_change(int divisor, const Audio_clock& clock, double before)
+{
+    std::printf("change %d %d %.2f %.2f\n", sound_ticks, divisor, before, clock.ms());
+}
+
+// One tick at a time, so that every change is logged with its own tick.
+void play_logged_ticks(int ticks, const Audio_clock& clock)
+{
+    const int end = tick_count() + ticks;
+    int divisor = title_tune.divisor;
+    while (ticks_seen < end) {
+        if (ticks_seen == tick_count()) {
+            rest(1);
+            continue;
+        }
+        const double before = clock.ms();
+        time_units += 10;
+        sound_tick();
+        ++ticks_seen;
+        if (title_tune.divisor != divisor && tune_mode == TUNE_MODE_TONES) {
+            divisor = title_tune.divisor;
+            log_change(divisor, clock, before);
+        }
+    }
+    std::printf("end %d %.2f\n", sound_ticks, clock.ms());
+}
+
 int play_title(int ticks)
 {
     start_library();
+    const Audio_clock clock;
+    const double before = clock.ms();
     request_sound(KIND_TITLE, 0, nullptr);
     update_sounds();
+    if (tune_mode == TUNE_MODE_TONES)
+        log_change(title_tune.divisor, clock, before);
     std::printf("theme %s, music driver %s\n", theme_midi ? "loaded" : "missing",
                 midi_driver ? midi_driver->ascii_name : "none");
     std::printf("tune_mode %d\n", tune_mode);
-    wait_ticks(ticks);
+    play_logged_ticks(ticks, clock);
     stop_all_sounds();
     stop_library();
     return 0;
@@ -329,14 +397,13 @@ std::vector<Segment> heard(const char* path)
     return s;
 }
 
-int check_title(const char* path, size_t at_least)
-{
-    const std::vector<Segment> got = heard(path);
+struct Note {
+    int divisor, ticks;
+};
 
-    // The tune as written: one pass, neighbours of one pitch as one.
-    struct Note {
-        int divisor, ticks;
-    };
+// The tune as written: one pass, neighbours of one pitch as one.
+std::vector<Note> written_tune()
+{
     std::vector<Note> want;
     Tune tune{std::string(tune_text), 1440};
     do {
@@ -349,31 +416,133 @@ int check_title(const char* path, size_t at_least)
             want.push_back(note);
     } while (tune.position != 0);
     want.front().ticks += 1;  // the first note after a start lasts a tick longer
+    return want;
+}
 
-    int failures = 0;
+bool pitch_ok(const Segment& s, const Note& w)
+{
+    if (w.divisor == REST_DIVISOR)
+        return s.hz == 0 && s.peak <= THRESHOLD;
+    const double expected_hz = 1193181.0 / w.divisor;
+    return std::fabs(s.hz - expected_hz) <= 0.01 * expected_hz;
+}
+
+// The game's own title, heard with no log of when its notes were changed:
+// judged as a listener would.  A note is heard for its whole number of ticks
+// (a boundary off by less than half a tick is not heard), and a change that a
+// busy machine made late only moves time from one note to the next: a note
+// heard too long next to one heard as much too short still keeps the rhythm.
+int check_title_by_ear(const char* path, size_t at_least)
+{
+    const std::vector<Segment> got = heard(path);
+    const std::vector<Note> want = written_tune();
     const size_t compared = std::min(got.size() > 0 ? got.size() - 1 : 0, want.size());  // the last was cut off
+    auto ticks_of = [&](size_t i) { return got[i].length_ms / TICK_MS; };
+    auto whole = [&](size_t i) { return std::lround(ticks_of(i)) == want[i].ticks; };
+    // Notes i and i + 1 together, with the boundary between them late.
+    auto late_between = [&](size_t i) {
+        return i + 1 < compared && ticks_of(i) > want[i].ticks &&
+               std::lround(ticks_of(i) + ticks_of(i + 1)) == want[i].ticks + want[i + 1].ticks;
+    };
+    int failures = 0;
     for (size_t i = 0; i < compared; ++i) {
-        const Segment& s = got[i];
-        const Note& w = want[i];
-        const bool rest = w.divisor == REST_DIVISOR;
-        const double ticks = s.length_ms / TICK_MS;
-        const double expected_hz = rest ? 0 : 1193181.0 / w.divisor;
+        const double ticks = ticks_of(i);
         // The first note starts when the music is asked for, between two
-        // ticks, and on a busy machine the first tick may be taken late: its
-        // length is only known to within a tick and a half.
-        bool ok = i == 0 ? ticks > w.ticks - 1.5 && ticks < w.ticks + 0.5
-                         : std::fabs(ticks - std::round(ticks)) <= 0.3 && std::lround(ticks) == w.ticks;
-        if (rest)
-            ok = ok && s.hz == 0 && s.peak <= THRESHOLD;
-        else
-            ok = ok && std::fabs(s.hz - expected_hz) <= 0.01 * expected_hz;
-        std::printf("%s note %2zu: %8.2f Hz (want %8.2f) %6.2f ticks (want %d)\n", ok ? "ok  " : "FAIL", i, s.hz,
-                    expected_hz, ticks, w.ticks);
+        // ticks: its length is only known to within a tick and a half.
+        bool ok = i == 0 ? ticks > want[i].ticks - 1.5 && ticks < want[i].ticks + 0.5
+                         : whole(i) || late_between(i) || (i > 0 && late_between(i - 1));
+        ok = ok && pitch_ok(got[i], want[i]);
+        std::printf("%s note %2zu: %8.2f Hz %6.2f ticks (want %d)\n", ok ? "ok  " : "FAIL", i, got[i].hz, ticks,
+                    want[i].ticks);
         failures += !ok;
     }
     if (compared < std::min(at_least, want.size())) {
         std::printf("FAIL: heard %zu notes, not %zu\n", compared, std::min(at_least, want.size()));
         ++failures;
+    }
+    return failures == 0 ? 0 : 1;
+}
+
+// A pitch change as the probe logged it.
+struct Change {
+    int tick;
+    int divisor;
+    double before_ms, after_ms;  // mixer time around it: it was heard from within
+};
+
+std::vector<Change> read_changes(const char* path, int& end_tick, double& end_ms)
+{
+    std::vector<Change> out;
+    std::ifstream in(path);
+    std::string word;
+    while (in >> word) {
+        if (word == "change") {
+            Change c{};
+            in >> c.tick >> c.divisor >> c.before_ms >> c.after_ms;
+            out.push_back(c);
+        } else if (word == "end") {
+            in >> end_tick >> end_ms;
+        }
+    }
+    return out;
+}
+
+// The title tune as heard, against the tune as written and against the log
+// of when the probe changed its notes.  Every time is the mixer's: a late
+// change on a busy machine is late in the log as well as in the capture,
+// and only a difference between the two is a fault.
+int check_title(const char* path, const char* log_path, size_t at_least)
+{
+    const std::vector<Segment> got = heard(path);
+    int end_tick = 0;
+    double end_ms = 0;
+    const std::vector<Change> changes = read_changes(log_path, end_tick, end_ms);
+
+    const std::vector<Note> want = written_tune();
+
+    int failures = 0;
+    // The last note heard was cut off by the end of the run.
+    const size_t compared = std::min({got.size() > 0 ? got.size() - 1 : 0, want.size(),
+                                      changes.size() > 0 ? changes.size() - 1 : 0});
+    // Two mixer fragments at each end of a note, and the odd periods where one
+    // note gives way to the next.
+    constexpr double SLACK_MS = 25.0;
+    for (size_t i = 0; i < compared; ++i) {
+        const Segment& s = got[i];
+        const Note& w = want[i];
+        const Change& from = changes[i];
+        const Change& to = changes[i + 1];
+        const double expected_hz = w.divisor == REST_DIVISOR ? 0 : 1193181.0 / w.divisor;
+        const int ticks = to.tick - from.tick;
+        const double shortest = to.before_ms - from.after_ms - SLACK_MS;
+        const double longest = to.after_ms - from.before_ms + SLACK_MS;
+        bool ok = from.divisor == w.divisor && ticks == w.ticks;
+        ok = ok && s.length_ms >= shortest && s.length_ms <= longest && pitch_ok(s, w);
+        std::printf("%s note %2zu: %8.2f Hz (want %8.2f) %2d ticks (want %d), heard %7.1f ms (made %7.1f to %7.1f)\n",
+                    ok ? "ok  " : "FAIL", i, s.hz, expected_hz, ticks, w.ticks, s.length_ms, shortest, longest);
+        failures += !ok;
+    }
+    if (compared < std::min(at_least, want.size())) {
+        std::printf("FAIL: heard %zu notes, not %zu\n", compared, std::min(at_least, want.size()));
+        ++failures;
+    }
+
+    // The tempo: the ticks come at the timer's rate.  A change is made at or
+    // after its tick, never before it, so the earliest changes of the first
+    // and the last quarter of the run show the rate whatever was late.
+    if (changes.size() >= 8) {
+        auto earliest = [&](size_t from, size_t to) {
+            double least = 1e300;
+            for (size_t k = from; k < to; ++k)
+                least = std::min(least, changes[k].before_ms - changes[k].tick * TICK_MS);
+            return least;
+        };
+        const size_t quarter = changes.size() / 4;
+        const double drift = earliest(changes.size() - quarter, changes.size()) - earliest(1, 1 + quarter);
+        const double span = (changes.back().tick - changes[1].tick) * TICK_MS;
+        const bool ok = std::fabs(drift) <= 30.0 + 0.01 * span;
+        std::printf("%s tempo: %.1f ms of drift over %.0f ms\n", ok ? "ok  " : "FAIL", drift, span);
+        failures += !ok;
     }
     return failures == 0 ? 0 : 1;
 }
@@ -444,7 +613,9 @@ int main(int argc, char** argv)
     if (mode == "segments" && argc > 2)
         return print_segments(argv[2]);
     if (mode == "check-title" && argc > 2)
-        return check_title(argv[2], argc > 3 ? std::strtoul(argv[3], nullptr, 10) : SIZE_MAX);
+        return check_title_by_ear(argv[2], argc > 3 ? std::strtoul(argv[3], nullptr, 10) : SIZE_MAX);
+    if (mode == "check-title-log" && argc > 3)
+        return check_title(argv[2], argv[3], argc > 4 ? std::strtoul(argv[4], nullptr, 10) : SIZE_MAX);
     if (mode == "check-engine" && argc > 2)
         return check_engine(argv[2]);
     if (mode == "check-switch" && argc > 2)

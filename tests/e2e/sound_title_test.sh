@@ -8,12 +8,14 @@ use_sound_probe
 start_xvfb
 
 # No theme file: one whole pass of the tune, every note at its pitch and
-# for a whole number of timer ticks, the rests silent.
+# for its number of timer ticks, the rests silent; heard for as long as the
+# probe's log says each note was held, in the mixer's own time.
 use_sound_capture
 probe title 300
 expect_eq "title run" 0 "$RC"
 grep -q "^tune_mode 1$" <<<"$OUT" || fail "tones not chosen: $OUT"
-"$PROBE" check-title "$WORK/capture.wav" || fail "the title tune as heard"
+echo "$OUT" > "$WORK/changes.log"
+"$PROBE" check-title-log "$WORK/capture.wav" "$WORK/changes.log" || fail "the title tune as heard"
 
 # A theme file, but no patch set to play it with: still the tune.
 mkdir -p "$WORK/run/data/music"
@@ -24,7 +26,8 @@ probe title 60
 expect_eq "silent theme run" 0 "$RC"
 grep -q "^theme loaded" <<<"$OUT" || fail "theme not loaded: $OUT"
 grep -q "^tune_mode 1$" <<<"$OUT" || fail "a theme nobody hears was chosen: $OUT"
-"$PROBE" check-title "$WORK/capture.wav" 6 || fail "the tune in place of a silent theme"
+echo "$OUT" > "$WORK/changes.log"
+"$PROBE" check-title-log "$WORK/capture.wav" "$WORK/changes.log" 6 || fail "the tune in place of a silent theme"
 
 # With a patch set the theme plays (it starts on A, where the tune starts on C).
 if patches=$(freepats_patches); then
@@ -35,6 +38,13 @@ if patches=$(freepats_patches); then
   first=$("$PROBE" segments "$WORK/capture.wav" | awk '$5 > 0 { print $5; exit }')
   [ -n "$first" ] || fail "the theme was not heard"
   awk -v f="$first" 'BEGIN { exit !(f > 435 && f < 445) }' || fail "theme's first note at $first Hz"
+
+  # A theme of 0 beat divisions cannot be played: the tune plays instead.
+  printf 'MThd\0\0\0\6\0\0\0\1\0\0MTrk\0\0\0\4\0\377\057\0' > "$WORK/run/data/music/theme.mid"
+  use_sound_capture "patches = $patches"
+  probe title 40
+  expect_eq "unplayable theme run" 0 "$RC"
+  grep -q "^tune_mode 1$" <<<"$OUT" || fail "an unplayable theme was chosen: $OUT"
 else
   echo "no freepats: theme playback not tried"
 fi

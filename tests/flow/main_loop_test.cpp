@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "flow/main_loop.h"
 #include "flow/options.h"
-#include "support/option_state.h"
+#include "support/program_state.h"
 #include "world/object.h"
 
 namespace {
@@ -37,19 +38,8 @@ void clear_world()
 class Update_pass : public testing::Test {
 protected:
     std::vector<std::string> log;
-    void SetUp() override
-    {
-        initial_options().restore();
-        game_state = GAME_PLAYING;
-        frame_counter = 0;
-        latency_phase = 0;
-    }
-    void TearDown() override
-    {
-        clear_world();
-        initial_options().restore();
-        game_state = GAME_PLAYING;
-    }
+    // The probes log into this fixture: they go before it does.
+    void TearDown() override { clear_world(); }
 };
 
 TEST_F(Update_pass, ChildrenRunInTheSamePassAndOutliveTheirParent)
@@ -145,7 +135,6 @@ protected:
 
     void SetUp() override
     {
-        Update_pass::SetUp();
         tick_source = scripted_clock;
         fake_ticks = 0;
         clock_armed = false;
@@ -190,10 +179,35 @@ TEST_F(Pacing, FramesFollowTheTicks)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frame_length);
         clear_world();
+        reset_program_state();
         SetUp();
         run(c.frame_length, c.stall_after_frame, c.stall_ticks, static_cast<int>(c.ticks.size()));
         EXPECT_EQ(frame_ticks, c.ticks);
     }
+}
+
+// Catching up counts each tick between the last one seen and the clock,
+// also across the wrap of the counter, and never runs ahead of the clock.
+TEST(Catch_up, CountsTheTicksUpToTheClock)
+{
+    struct Case {
+        int32_t seen, clock;
+        uint32_t units;  // ten for each tick counted
+    };
+    static int32_t clock_value;
+    const auto saved = tick_source;
+    tick_source = [] { return clock_value; };
+    for (const Case& c : {Case{0, 0, 0}, Case{5, 9, 40}, Case{INT32_MAX - 1, INT32_MIN + 1, 30},
+                          Case{1000, 3, 0}, Case{INT32_MAX, 0, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.seen << " -> " << c.clock);
+        ticks_seen = c.seen;
+        clock_value = c.clock;
+        time_units = 0;
+        catch_up_ticks();
+        EXPECT_EQ(ticks_seen, c.clock);
+        EXPECT_EQ(time_units, c.units);
+    }
+    tick_source = saved;
 }
 
 }  // namespace

@@ -8,16 +8,11 @@
 #include "flow/main_loop.h"
 #include "flow/menus.h"
 #include "flow/options.h"
-#include "support/option_state.h"
 #include "support/screen_fixture.h"
 
 namespace {
 
-class Menus : public testing::Test {
-protected:
-    void SetUp() override { initial_options().restore(); }
-    void TearDown() override { initial_options().restore(); }
-};
+class Menus : public testing::Test {};
 
 std::deque<int> characters(const std::string& text)
 {

@@ -91,6 +91,7 @@ TEST_F(Reliable_layer, AckOutsideTheFlightChangesNothing)
         ASSERT_EQ(conn_send(raw.accepted, "x", 1), 0);
         const uint32_t sequence = get_u32_le(sent().at(0).data());
         send_raw(ack_packet(sequence + forged - 1));
+        EXPECT_EQ(conn_query(raw.accepted), 0);  // takes the forged ack in
         test_clock::advance(600);
         EXPECT_EQ(outgoing(), 1);
         const std::vector<Bytes> resent = sent();

@@ -30,7 +30,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "flow/cv_excep.h"
+#include "base/cv_excep.h"
 #include "flow/main_loop.h"
 #include "flow/options.h"
 #include "netplay/network_setup.h"
@@ -208,7 +208,8 @@ bool play(std::ostream* hashes)
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("frames %d seconds %.3f fps %.4f\n", frames, seconds, frames / seconds);
-    return game_state == GAME_LEAVE;
+    // A single-player round ends in the next one; a network game ends with its first.
+    return game_state != GAME_PLAYING;
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "presentation/graphics/builtin_images.h"
 #include "presentation/graphics/graphics.h"
 #include "presentation/graphics/sprites.h"
-#include "presentation/world_link.h"
+#include "presentation/world_services.h"
 #include "support/allegro_headless.h"
 #include "support/temp_dir.h"
 
@@ -100,6 +100,7 @@ TEST_F(Sprite_table, NamesOutsideTheTableFindNothing)
         EXPECT_EQ(find_sprite(static_cast<Sprite_set>(n.set), n.d1, n.d2, n.d3, n.d4) != nullptr, n.found)
             << n.set << " " << n.d1 << n.d2 << n.d3 << n.d4;
     EXPECT_EQ(entries(), 223);
+    EXPECT_EQ(sprite_table.size(), 223u) << "a miss was added to the table";
 }
 
 TEST_F(Sprite_table, GeneratingWritesEachBuiltInPictureOnce)
@@ -282,16 +283,50 @@ TEST_F(Sprite_table, DamagedFilesFallBackToTheBuiltInPicture)
     }
 }
 
-TEST_F(Sprite_table, UnreadableFileIsOverwrittenWhenGenerating)
+// An 8-bit PCX of one colour with `line` bytes a line and its palette at the end.
+std::vector<uint8_t> flat_pcx(int width, int height, int line)
+{
+    std::vector<uint8_t> b(128, 0);
+    b[0] = 10, b[1] = 5, b[2] = 1, b[3] = 8;
+    b[8] = (width - 1) & 0xFF, b[9] = (width - 1) >> 8;
+    b[10] = (height - 1) & 0xFF, b[11] = (height - 1) >> 8;
+    b[65] = 1, b[66] = line & 0xFF, b[67] = line >> 8;
+    b.insert(b.end(), static_cast<size_t>(line) * height, 7);
+    b.push_back(12);
+    b.insert(b.end(), 768, 0x20);
+    return b;
+}
+
+// Under -F only missing pictures are written: one that is there stays as it
+// is, whether the library reads it or not, and the player is told why the
+// game does not use it.
+TEST_F(Sprite_table, GeneratingLeavesExistingFilesAlone)
 {
     generate_graphics = true;
-    write_bytes(image("ox0000"), {1, 2, 3});
+    std::vector<uint8_t> padded = flat_pcx(32, 32, 32);
+    padded.resize(8 * 1024 * 1024 + 1, 0);
+    struct Existing {
+        std::string name;
+        std::vector<uint8_t> bytes;
+        std::string reason;
+    };
+    const std::vector<Existing> files = {
+        {"ox0000", flat_pcx(1025, 10, 1026), "is 1025x10, larger than 1024 on a side"},
+        {"fall0100", flat_pcx(1100, 20, 1100), "is 1100x20, larger than 1024 on a side"},
+        {"debr0000", flat_pcx(16, 16, 25), "has 25 bytes a line for 16 pixels"},
+        {"debr1000", padded, "is larger than 8 MiB"},
+        {"floc0000", {1, 2, 3}, "is too short for a PCX header"},
+    };
+    for (const Existing& f : files)
+        write_bytes(image(f.name), f.bytes);
+    testing::internal::CaptureStderr();
     make_sprites();
-    PALETTE pal;
-    BITMAP* b = load_bitmap(image("ox0000").c_str(), pal);
-    ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->w, 32);
-    destroy_bitmap(b);
+    const std::string said = testing::internal::GetCapturedStderr();
+    for (const Existing& f : files) {
+        EXPECT_TRUE(read_bytes(image(f.name)) == f.bytes) << f.name << " was rewritten";
+        EXPECT_NE(said.find(image(f.name) + " " + f.reason), std::string::npos) << said;
+    }
+    EXPECT_TRUE(fs::exists(image("ox1000"))) << "a missing picture is still written";
 }
 
 TEST_F(Sprite_table, ReleasingTwiceIsHarmless)

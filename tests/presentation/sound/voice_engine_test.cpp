@@ -199,6 +199,22 @@ TEST_F(Voice_engine, ShotRecordingKeepsItsOwnRate)
     EXPECT_EQ(voice_of(slot).hz, 11025);
 }
 
+// A recording file may claim any rate; the library is given only rates it can mix.
+TEST_F(Voice_engine, ShotRecordingRateIsKeptInRange)
+{
+    struct Case {
+        int recorded, played;
+    };
+    for (const Case& c : {Case{9000000, MAX_VOICE_HZ}, Case{32768, MAX_VOICE_HZ}, Case{-22050, MIN_VOICE_HZ},
+                          Case{0, MIN_VOICE_HZ}, Case{32767, 32767}}) {
+        loop_samples[KIND_SHOT] = recording(c.recorded);
+        ASSERT_TRUE(play_tone(0x1000, KIND_SHOT, &slot)) << c.recorded;
+        EXPECT_EQ(voice_of(slot).hz, c.played) << c.recorded;
+        free_voice_holder(slot);
+        slot = nullptr;
+    }
+}
+
 TEST_F(Voice_engine, LostVoiceIsReplaced)
 {
     ASSERT_TRUE(play_tone(0x1000, NO_RECORDING, &slot));

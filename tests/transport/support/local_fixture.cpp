@@ -6,7 +6,6 @@ void Transport_test::SetUp()
 {
     test_clock::install();
     ASSERT_EQ(transport_init(), 0);
-    test_clock::install();
     ASSERT_TRUE(driver_init(DRIVER_LOCAL_HOST));
 }
 

@@ -14,6 +14,7 @@ struct Network_conditions {
 };
 
 namespace lossy_driver {
+// One such driver at a time: installing again replaces the conditions.
 // Registers the driver around `inner` (registered and initialised) under
 // `number` (0: a free number) and answers the number used, 0 on failure.
 int32_t install(int32_t inner, const Network_conditions& conditions, uint32_t seed = 1,

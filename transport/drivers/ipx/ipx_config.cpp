@@ -1,0 +1,55 @@
+#include "transport/drivers/ipx/ipx_config.h"
+
+#include <arpa/inet.h>
+
+#include <cstring>
+
+#include "transport/config.h"
+#include "transport/driver.h"
+#include "transport/drivers/ipx/ipx_settings.h"
+
+namespace {
+
+void read_ipx_key(const char* key, const char* value)
+{
+    if (std::strcmp(key, "port") == 0) {
+        if (const int32_t port = config_number(value))
+            ipx_default_port = port;
+    } else if (std::strcmp(key, "socket") == 0) {
+        if (const int32_t socket = config_number(value))
+            ipx_socket = socket;
+    } else if (std::strcmp(key, "forceport") == 0) {
+        ipx_forceport = config_number(value);
+    } else if (std::strcmp(key, "address") == 0) {
+        ipx_parse_address(value, &ipx_local_address, nullptr);
+    } else if (std::strcmp(key, "disable") == 0) {
+        ipx_disabled = config_flag(value) ? 1 : 0;
+    } else if (std::strcmp(key, "udp_port") == 0) {
+        // The segment: a port of UDP, and the address that reaches every
+        // sharer of it.  Values that cannot work are passed over.
+        const int32_t port = config_number(value);
+        if (port > 0 && port <= 65535)
+            ipx_udp_port = port;
+    } else if (std::strcmp(key, "udp_broadcast") == 0) {
+        in_addr parsed{};
+        if (std::strlen(value) < sizeof ipx_udp_broadcast && inet_pton(AF_INET, value, &parsed) == 1)
+            std::strcpy(ipx_udp_broadcast, value);
+    }
+}
+
+}  // namespace
+
+void ipx_load_config(Driver* driver, FILE* file)
+{
+    const char* key = nullptr;
+    const char* value = nullptr;
+    if (config_find_section(file, "ipx") == 0)
+        while (config_read_key(file, &key, &value) == 0)
+            read_ipx_key(key, value);
+    if (config_find_section(file, "ipx_win") == 0)
+        while (config_read_key(file, &key, &value) == 0)
+            if (std::strcmp(key, "disable") == 0)
+                ipx_disabled = config_flag(value) ? 1 : 0;
+    if (driver->load_conn_config)
+        driver->load_conn_config(driver, file, "ipx");
+}
