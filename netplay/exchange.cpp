@@ -123,7 +123,7 @@ bool client_exchange(int local_word)
             std::cerr << "The server sent " << relay.size() << " bytes instead of "
                       << WORD_SIZE * client_count << "; playing on alone\n";
         else
-            std::cerr << "The server has not answered for " << 2 * peer_wait_ms / 1000
+            std::cerr << "The server has not answered for " << peer_wait_ms * 5 / 2000
                       << " seconds; playing on alone\n";
         lose_server();
         return true;
