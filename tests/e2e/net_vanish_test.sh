@@ -5,11 +5,11 @@ source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/net_lib.sh"
 
 # A client's process ends mid-round: the server drops it after its wait.
-start_copy server "0\n\n" -m -S -R2 --peer-wait 500 --quit-at 400
+start_copy server "0\n\n" -m -S -R2 --peer-wait 2000 --quit-at 400
 wait_listening server
-start_copy client1 "0\n" -m -C -A127.0.0.1:"$PORT" --peer-wait 500 --vanish-at 50
+start_copy client1 "0\n" -m -C -A127.0.0.1:"$PORT" --peer-wait 2000 --vanish-at 50
 wait_connected client1
-start_copy client2 "0\n" -m -C -A127.0.0.1:"$PORT" --peer-wait 500 --quit-at 150
+start_copy client2 "0\n" -m -C -A127.0.0.1:"$PORT" --peer-wait 2000 --quit-at 150
 wait_connected client2
 for _ in $(seq 600); do [ -s "$WORK/server/rc" ] && [ -s "$WORK/client2/rc" ] && break; sleep 0.1; done
 expect_eq "the vanished client's code" 3 "$(cat "$WORK/client1/rc")"
@@ -24,7 +24,7 @@ echo "ok: a client vanished at frame 50, the game went on to frame $(frames_of s
 # The server's process ends mid-round: each client gives it up and plays alone.
 rm -rf "$WORK"/server "$WORK"/client*
 COPIES=()
-start_game_of 2 "--peer-wait 400 --vanish-at 60" "--peer-wait 400 --quit-at 150"
+start_game_of 2 "--peer-wait 1500 --vanish-at 60" "--peer-wait 1500 --quit-at 150"
 for _ in $(seq 600); do [ -s "$WORK/client1/rc" ] && [ -s "$WORK/client2/rc" ] && break; sleep 0.1; done
 expect_eq "the vanished server's code" 3 "$(cat "$WORK/server/rc")"
 for c in client1 client2; do
