@@ -113,7 +113,7 @@ bool client_exchange(int local_word)
     if (!server_conn)
         return false;
     const std::vector<uint8_t> mine = encode_word(local_word);
-    conn_send(server_conn, mine.data(), WORD_SIZE);
+    send_message(server_conn, mine);
 
     Receive relay(server_conn, Peer_wait::for_ms(peer_wait_ms * 5 / 2));
     const std::optional<std::vector<int>> words =

@@ -167,7 +167,7 @@ void send_settings_and_numbers(const Network_options& options)
     for (std::size_t k = 1; k < numbers.size(); ++k) {
         Conn* conn = client_conns[k - 1];
         const std::vector<uint8_t> message = encode_word(numbers[k]);
-        conn_send(conn, message.data(), WORD_SIZE);
+        send_message(conn, message);
         conn_players[conn] = numbers[k];
     }
 }

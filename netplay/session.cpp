@@ -1,6 +1,7 @@
 #include "netplay/session.h"
 
 #include "netplay/peer_wait.h"
+#include "netplay/transfer.h"
 #include "transport/conn.h"
 
 Conn* server_conn = nullptr;
@@ -21,7 +22,7 @@ void send_and_close(const std::vector<Conn*>& conns, const std::vector<unsigned 
 {
     if (!farewell.empty())
         for (Conn* conn : conns)
-            conn_send(conn, farewell.data(), static_cast<int32_t>(farewell.size()));
+            send_message(conn, farewell, farewell_wait_ms);
     Peer_wait::for_ms(farewell_wait_ms).until([&] {
         bool all = true;
         for (Conn* conn : conns)

@@ -30,12 +30,27 @@ Send::Send(std::vector<Conn*> destinations) : destinations(std::move(destination
 
 Send::~Send()
 {
-    // The transport refuses empty messages; a refused send is noticed by the
-    // peer's wait, not here.
+    // The transport refuses empty messages; one that never goes is noticed
+    // by the peer's wait, not here.
     if (buffer.empty())
         return;
     for (Conn* conn : destinations)
-        conn_send(conn, buffer.data(), static_cast<int32_t>(buffer.size()));
+        send_message(conn, buffer);
+}
+
+bool send_message(Conn* conn, const std::vector<uint8_t>& bytes)
+{
+    return send_message(conn, bytes, peer_wait_ms);
+}
+
+bool send_message(Conn* conn, const std::vector<uint8_t>& bytes, long wait_ms)
+{
+    return Peer_wait::for_ms(wait_ms).until([&] {
+        if (conn_send(conn, bytes.data(), static_cast<int32_t>(bytes.size())) == 0)
+            return true;
+        conn_query(conn);  // takes acknowledgements in, resends what is due
+        return false;
+    });
 }
 
 void Send::put(uint16_t word) { put_word(buffer, word); }

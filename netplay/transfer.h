@@ -71,6 +71,13 @@ private:
     bool overrun = false;
 };
 
+// Sends one message on a conn.  While the conn's window of unacknowledged
+// messages is full (acknowledgements lost on a bad network) it keeps polling
+// for them, up to wait_ms (peer_wait_ms when not given); false when the
+// message never went.
+bool send_message(Conn* conn, const std::vector<uint8_t>& bytes, long wait_ms);
+bool send_message(Conn* conn, const std::vector<uint8_t>& bytes);
+
 // The word encoding on its own.
 void put_word(std::vector<uint8_t>& bytes, uint16_t word);
 uint16_t word_at(const uint8_t* bytes);

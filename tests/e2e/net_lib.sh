@@ -30,13 +30,20 @@ start_copy() {  # name answers args...
   COPIES+=("$name")
 }
 
-# Waits until the server listens.
+# Waits until the server listens; fails when it stopped, unless its port was
+# taken (then 1).
 wait_listening() {  # name
   for _ in $(seq 200); do
-    grep -q "Default local address" "$WORK/$1/out" 2>/dev/null && return 0
     [ -s "$WORK/$1/rc" ] && break
+    # Listening once the local address is out and the port was not refused.
+    if grep -q "Default local address" "$WORK/$1/out" 2>/dev/null; then
+      sleep 0.1
+      grep -q "port taken" "$WORK/$1/err" 2>/dev/null || return 0
+      return 1
+    fi
     sleep 0.05
   done
+  grep -q "port taken" "$WORK/$1/err" 2>/dev/null && return 1
   fail "$1 never listened: $(cat "$WORK/$1/out" "$WORK/$1/err" 2>/dev/null)"
 }
 
@@ -59,9 +66,16 @@ start_game_of() {  # clients "server args" "client args" [driver answer]
   lines="$answer\n"
   [ "$answer" == 0 ] || lines+="go on\n"
   for ((i = 1; i < clients; i++)); do lines+="\n"; done
-  # shellcheck disable=SC2086
-  start_copy server "$lines" -m -S -R"$clients" $server_args
-  wait_listening server
+  # The port was free when chosen; another program may have taken it since.
+  for _ in 1 2 3; do
+    # shellcheck disable=SC2086
+    start_copy server "$lines" -m -S -R"$clients" $server_args
+    wait_listening server && break
+    COPIES=()
+    PORT=$(free_port)
+    rm -rf "$WORK/server"
+  done
+  wait_listening server || fail "the server could not listen: $(cat "$WORK/server/err")"
   for ((i = 1; i <= clients; i++)); do
     # shellcheck disable=SC2086
     start_copy "client$i" "$answer\n" -m -C -A127.0.0.1:"$PORT" $client_args

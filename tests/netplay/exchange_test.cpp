@@ -4,6 +4,7 @@
 #include "netplay/game_messages.h"
 #include "netplay/peer_wait.h"
 #include "netplay/session.h"
+#include "netplay/transfer.h"
 #include "netplay/support/net_fixture.h"
 #include "world/control_word.h"
 #include "world/round.h"
@@ -155,4 +156,20 @@ TEST_F(Client_exchange, ASilentServerIsGivenUpInBoundedTime)
     peer_wait_ms = 10;
     EXPECT_TRUE(exchange_control_words(0));
     EXPECT_EQ(server_conn, nullptr);
+}
+
+// Acknowledgements lost on a bad network leave the conn's window full: a
+// word is then sent as soon as the acks are in, never silently dropped, and
+// the wait for room is bounded.
+TEST_F(Client_exchange, AFullWindowHoldsTheWordUntilAcksComeIn)
+{
+    int queued = 0;
+    while (conn_send(server_conn, "ab", 2) == 0)
+        ++queued;
+    ASSERT_GT(queued, 0);
+    EXPECT_FALSE(send_message(server_conn, encode_word(0x0004), 30));  // nobody acks yet
+    for (int i = 0; i < queued; ++i)
+        EXPECT_EQ(next_message(server()), (Bytes{'a', 'b'}));  // and acks them
+    EXPECT_TRUE(send_message(server_conn, encode_word(0x0004), 30));
+    EXPECT_EQ(next_message(server()), (Bytes{0x00, 0x04}));
 }
