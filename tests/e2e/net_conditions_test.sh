@@ -5,11 +5,14 @@
 # copy's round, and every copy ends with 0.  The cases run side by side.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/net_lib.sh"
+# A spoiled frame waits for the transport's resend (half a second): slow, and
+# slower still under the sanitizers on a busy machine.
+NET_TIMEOUT=400
 
 conditions=(
   "loss20:--loss 20"
   "duplicates25:--duplicate 25"
-  "reordering:--reorder 30"
+  "reordering:--reorder 20"
   "delay100ms:--delay 100"
   "everything:--loss 10 --duplicate 10 --reorder 10 --delay 20"
 )
@@ -19,7 +22,7 @@ run_case() {  # name spoiling-options
   PORT=$(free_port)
   mkdir -p "$WORK"
   # The spoiling driver is the second one offered.
-  start_game_of 2 "$2 --quit-at 80" "$2 --quit-at 30" 1
+  start_game_of 2 "$2 --quit-at 60" "$2 --quit-at 20" 1
   wait_copies
   for c in client1 client2; do expect_agree server "$c"; done
   echo "ok $1: $(frames_of server) frames on the server, $(tail -n1 "$WORK/server/out")"

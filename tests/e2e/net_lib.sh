@@ -87,7 +87,10 @@ start_game_of() {  # clients "server args" "client args" [driver answer]
 wait_copies() {  # [expected code, default 0]
   local name
   for name in "${COPIES[@]}"; do
-    for _ in $(seq 1200); do [ -s "$WORK/$name/rc" ] && break; sleep 0.1; done
+    for _ in $(seq $(( (${NET_TIMEOUT:-120} + 10) * 10 ))); do
+      [ -s "$WORK/$name/rc" ] && break
+      sleep 0.1
+    done
   done
   for name in "${COPIES[@]}"; do
     [ -s "$WORK/$name/rc" ] || fail "$name did not end: $(cat "$WORK/$name/out" "$WORK/$name/err")"
