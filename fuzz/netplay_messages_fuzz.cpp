@@ -31,13 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
     }
 
-    // Reading more words than the message holds stays inside it.
+    // Reading the settings and one word more stays inside the message, and
+    // finds every word only when the message holds exactly that many.
     Receive r(message);
     Game_settings s;
     transfer_settings(r, s);
     int extra = 0;
     r.transfer_int(extra);
-    if (r.read_exactly())
+    if (r.read_exactly() != (message.size() == SETTINGS_SIZE + WORD_SIZE))
         std::abort();
     return 0;
 }
