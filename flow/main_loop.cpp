@@ -3,6 +3,7 @@
 #include <allegro.h>
 
 #include "flow/options.h"
+#include "flow/stop_signals.h"
 #include "netplay/exchange.h"
 #include "presentation/frame.h"
 #include "presentation/input/controls.h"
@@ -54,6 +55,7 @@ int tick_count() { return tick_source(); }
 
 void catch_up_ticks()
 {
+    stop_if_signalled();  // every wait passes here
     while (ticks_seen != tick_count()) {
         time_units += 10;
         sound_tick();
