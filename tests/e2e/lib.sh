@@ -63,7 +63,7 @@ run_game() {  # args... ; sets OUT, RC
 start_game() {  # args...
   rm -f "$WORK/rc" "$WORK/pid"
   (cd "$WORK" && { timeout -k 5 120 "$GAME" "$@" </dev/null >"$WORK/out" 2>"$WORK/stderr" &
-    echo $! >"$WORK/pid"; wait $!; echo $? >"$WORK/rc"; }) &
+    echo $! >"$WORK/pid"; rc=0; wait $! || rc=$?; echo $rc >"$WORK/rc"; }) &
   for _ in $(seq 50); do [ -s "$WORK/pid" ] && break; sleep 0.02; done
   GAME_PID=$(cat "$WORK/pid")
 }

@@ -61,6 +61,7 @@ for sig in INT TERM HUP INT TERM HUP; do
   [ "$size" -ge 24 ] && [ $(( size % 4 )) == 0 ] || fail "SIG$sig: the recording holds $size bytes"
   expect_eq "SIG$sig: live marker" ffff "${made:4:4}"
   expect_eq "SIG$sig: nothing on the console" "" "$(cat "$WORK/out")"
+  ! grep -q "due to signal" "$WORK/stderr" || fail "SIG$sig: the library's own handler took the signal"
   GAME_PID=
 done
 
