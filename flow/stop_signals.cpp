@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -9,7 +10,9 @@ namespace {
 
 constexpr int STOP_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
 
-volatile sig_atomic_t received = 0;
+// Set on whichever thread the signal lands on, read by the main thread.
+std::atomic<int> received{0};
+static_assert(std::atomic<int>::is_always_lock_free, "must be safe in a signal handler");
 bool ignored_at_start[NSIG] = {};
 
 // Only notes the signal: the main thread acts on it at its next wait.  A
@@ -40,11 +43,11 @@ void catch_stop_signals()
 
 void stop_if_signalled()
 {
-    if (received)
-        throw Stop_signal{received};
+    if (const int number = received.load())
+        throw Stop_signal{number};
 }
 
-int stop_signal_received() { return received; }
+int stop_signal_received() { return received.load(); }
 
 void end_by_signal(int number)
 {
