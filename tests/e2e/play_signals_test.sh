@@ -65,6 +65,15 @@ for sig in INT TERM HUP INT TERM HUP; do
   GAME_PID=
 done
 
+# Any waiting stage ends the same way: here the title screen.
+launch --default-signal=INT,TERM,HUP -- "" -- -q
+focus_game
+sleep 1
+kill -s TERM "$GAME_PID"
+ended_within 10
+expect_eq "SIGTERM at the title: exit status" 143 "$RC"
+GAME_PID=
+
 # Started with SIGINT ignored (nohup, a script's background job): it goes on
 # playing and the quit key still ends it.
 launch --ignore-signal=INT -- "" -- -s -k -q
