@@ -82,7 +82,7 @@ focus_game() {
     echo "display $DISPLAY, server $XVFB_PID alive: $(kill -0 "$XVFB_PID" 2>/dev/null && echo yes || echo no), game $GAME_PID" >&2
     ps -o pid,ppid,stat,wchan:24,etime,args --ppid "$GAME_PID" >&2 || true
     ps -o pid,ppid,stat,wchan:24,etime,args -p "$GAME_PID,$XVFB_PID" >&2 || true
-    fail "the game's window never appeared (exit code $(cat "$WORK/rc" 2>/dev/null)): $(cat "$WORK/stderr")"
+    fail "the game's window never appeared (exit code $(cat "$WORK/rc" 2>/dev/null)): $(cat "$WORK/stderr" "$WORK/out" "$WORK"/messages/* 2>/dev/null)"
   fi
   xdotool windowfocus --sync "$WINDOW"
 }
