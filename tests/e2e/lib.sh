@@ -63,7 +63,7 @@ run_game() {  # args... ; sets OUT, RC
 start_game() {  # args...
   rm -f "$WORK/rc" "$WORK/pid"
   (cd "$WORK" && { timeout -k 5 120 "$GAME" "$@" </dev/null >"$WORK/out" 2>"$WORK/stderr" &
-    echo $! >"$WORK/pid"; wait $!; echo $? >"$WORK/rc"; }) &
+    echo $! >"$WORK/pid"; rc=0; wait $! || rc=$?; echo $rc >"$WORK/rc"; }) &
   for _ in $(seq 50); do [ -s "$WORK/pid" ] && break; sleep 0.02; done
   GAME_PID=$(cat "$WORK/pid")
 }
@@ -82,7 +82,7 @@ focus_game() {
     echo "display $DISPLAY, server $XVFB_PID alive: $(kill -0 "$XVFB_PID" 2>/dev/null && echo yes || echo no), game $GAME_PID" >&2
     ps -o pid,ppid,stat,wchan:24,etime,args --ppid "$GAME_PID" >&2 || true
     ps -o pid,ppid,stat,wchan:24,etime,args -p "$GAME_PID,$XVFB_PID" >&2 || true
-    fail "the game's window never appeared (exit code $(cat "$WORK/rc" 2>/dev/null)): $(cat "$WORK/stderr")"
+    fail "the game's window never appeared (exit code $(cat "$WORK/rc" 2>/dev/null)): $(cat "$WORK/stderr" "$WORK/out" "$WORK"/messages/* 2>/dev/null)"
   fi
   xdotool windowfocus --sync "$WINDOW"
 }
