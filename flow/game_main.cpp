@@ -9,13 +9,18 @@
 #include "flow/message.h"
 #include "flow/options.h"
 #include "flow/run_game.h"
+#include "flow/stop_signals.h"
 
 namespace {
 bool library_up = false;
 }
 
 // The library's own allegro_init, keeping its result for those who ask.
-void start_allegro() { library_up = allegro_init() == 0; }
+void start_allegro()
+{
+    library_up = allegro_init() == 0;
+    catch_stop_signals();  // the library has just put in handlers of its own
+}
 
 void shutdown_allegro()
 {
@@ -67,6 +72,8 @@ int game_main(int argc, char** argv)
             else
                 run_game();
             return 0;
+        } catch (const Stop_signal& stop) {
+            return 128 + stop.number;  // the run has shut down: nothing to report
         } catch (const std::exception& e) {
             show_message(std::string("Error: ") + e.what());
             return 1;

@@ -4,6 +4,7 @@
 
 #include "flow/history.h"
 #include "flow/options.h"
+#include "flow/stop_signals.h"
 #include "netplay/exchange.h"
 #include "presentation/frame.h"
 #include "presentation/input/controls.h"
@@ -52,6 +53,7 @@ int tick_count() { return tick_source(); }
 
 void catch_up_ticks()
 {
+    stop_if_signalled();  // every wait passes here
     for (;;) {
         const int32_t now = tick_count();
         if (now == ticks_seen)

@@ -18,7 +18,7 @@ namespace {
 constexpr int MESSAGES = 150;
 constexpr auto GIVE_UP = std::chrono::seconds(120);  // far beyond a loaded machine
 
-enum Exit_code { DONE = 0, NO_CONN = 2, WRONG_MESSAGE = 3, TIMED_OUT = 4 };
+enum Exit_code { DONE = 0, NO_CONN = 2, WRONG_MESSAGE = 3, TIMED_OUT = 4, SECOND_CONN = 5 };
 
 // Message i of one side: its number, then a length that varies with it.
 std::string message(char side, int i)
@@ -41,8 +41,10 @@ bool readable(int fd)
 
 // Sends this side's messages, checks the other side's, says when both are
 // complete, and goes on pumping (so late acks still get answered) until told
-// to stop.
-int exchange(Conn *conn, char mine, char theirs, int report, int stop)
+// to stop. The server side also goes on listening: a client whose connect
+// reply was lost asks again and must get the reply again, but never a
+// second conn.
+int exchange(Conn *conn, Conn *listener, char mine, char theirs, int report, int stop)
 {
   const auto deadline = std::chrono::steady_clock::now() + GIVE_UP;
   int sent = 0, received = 0;
@@ -51,6 +53,8 @@ int exchange(Conn *conn, char mine, char theirs, int report, int stop)
   while (!readable(stop)) {
     if (past(deadline))
       return TIMED_OUT;
+    if (listener && conn_poll_listen(listener))
+      return SECOND_CONN;
     if (sent < MESSAGES) {
       const std::string m = message(mine, sent + 1);
       if (conn_send(conn, m.data(), int32_t(m.size())) == 0)
@@ -85,7 +89,7 @@ int run_listener(int port, int report, int stop)
       return NO_CONN;
     usleep(1000);
   }
-  return exchange(accepted, 'S', 'C', report, stop);
+  return exchange(accepted, listener, 'S', 'C', report, stop);
 }
 
 int run_connector(int port, int report, int stop)
@@ -100,7 +104,7 @@ int run_connector(int port, int report, int stop)
       return NO_CONN;
     usleep(1000);
   }
-  return exchange(conn, 'C', 'S', report, stop);
+  return exchange(conn, nullptr, 'C', 'S', report, stop);
 }
 
 struct Child {
@@ -197,6 +201,7 @@ const Process_case process_cases[] = {
     {{"duplicates25", 0, 0.25}, true},
     {{"reordering", 0, 0, 0.3}, true},
     {{"delay100ms", 0, 0, 0, 100}, true},
+    {{"lostreply", 0, 0, 0, 0, 1}, true},
     {{"everything", 0.20, 0.25, 0.3, 100}, true},
 };
 

@@ -31,6 +31,7 @@ struct Network_conditions {
   double duplicate = 0;   // share sent twice
   double reorder = 0;     // share held back behind later ones
   int delay_ms = 0;       // added to every datagram
+  int lost_replies = 0;   // connect replies dropped before any gets through
 };
 
 class Lossy_proxy {
@@ -136,8 +137,13 @@ private:
     if (!have_client_)
       return;
     if (same(from, server_listen_)) {
-      if (bytes.size() == 136)
+      if (bytes.size() == 136) {
         point_reply_at_relay(bytes);
+        if (lost_replies_ < conditions_.lost_replies) {
+          ++lost_replies_;
+          return;
+        }
+      }
       schedule({front_, client_, std::move(bytes)});
     } else {
       schedule({relay_ >= 0 ? relay_ : front_, client_, std::move(bytes)});
@@ -192,4 +198,5 @@ private:
   int front_ = -1, upstream_ = -1, relay_ = -1;
   std::multimap<int64_t, Datagram> held_;
   int forwarded_ = 0;
+  int lost_replies_ = 0;
 };

@@ -92,10 +92,15 @@ void Local_pair::open(int32_t driver_number, const char* listen_address, const c
     ASSERT_NE(client, nullptr);
     ASSERT_EQ(conn_connect(client, target), 0);
     // Loss may need resends: move the clock past the resend rate each round.
+    // The listener is polled until the client is connected, since a lost
+    // reply is only repaired by answering the repeated request.
     bool connected = false;
     for (int round = 0; round < 1000 && !(connected && server != nullptr); ++round) {
-        if (server == nullptr)
-            server = conn_poll_listen(listener);
+        if (Conn* accepted = conn_poll_listen(listener)) {
+            if (server != nullptr)
+                ADD_FAILURE() << "a repeated request made a second conn";
+            server = accepted;
+        }
         connected = conn_poll_connect(client) == 1;
         test_clock::advance(100);
     }
