@@ -4,6 +4,7 @@
 
 #include "flow/main_loop.h"
 #include "flow/options.h"
+#include "presentation/timing/tick_wait.h"
 #include "presentation/world_link.h"
 #include "world/computerplane.h"
 #include "world/flock.h"
@@ -194,6 +195,7 @@ void end_round()
                 flush_keys();
                 if (static_cast<unsigned>(tick_count() - t0) > 4)
                     break;
+                wait_for_tick();
             }
         }
         if (level <= 5)

@@ -8,6 +8,7 @@
 #include "flow/options.h"
 #include "presentation/graphics/drawing.h"
 #include "presentation/graphics/graphics.h"
+#include "presentation/timing/tick_wait.h"
 
 std::atomic<int32_t> keys_held{0};
 std::atomic<int32_t> keys_latched{0};
@@ -184,8 +185,10 @@ void joystick_init()
     draw_text(0, 160 * (screen_height / logical_height), colour_white, false,
               "Center joystick and press any key to continue");
     present_frame();
-    while (poll_key() == 0)
+    while (poll_key() == 0) {
         catch_up_ticks();
+        wait_for_tick();
+    }
     install_joystick(JOY_TYPE_AUTODETECT);
 }
 
