@@ -9,17 +9,30 @@ bash tools/install-deps.sh build-essential cmake pkg-config clang libclang-rt-14
   xvfb xdotool x11-apps x11-utils imagemagick sox freepats
 jobs=$(nproc)
 
+# Every unit-test program once more in one process, in shuffled order; the
+# seed is fixed (SHUFFLE_SEED changes it) and printed, so an order can be repeated.
+SHUFFLE_SEED=${SHUFFLE_SEED:-13}
+shuffled_unit_tests() {  # build dir
+  local program
+  for program in $(find "$1" -type f -perm -u+x -name '*_tests' | sort); do
+    echo "== $program shuffled, --gtest_random_seed=$SHUFFLE_SEED"
+    "$program" --gtest_shuffle --gtest_random_seed="$SHUFFLE_SEED" --gtest_brief=1
+  done
+}
+
 echo "== build"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 echo "== tests"
 (cd build && ctest --output-on-failure -j"$jobs")
+shuffled_unit_tests build
 
 echo "== sanitizer build"
 CXX=clang++ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON -DCORVANE_BENCHMARKS=OFF >/dev/null
 cmake --build build-asan -j"$jobs"
 echo "== tests under sanitizers"
 (cd build-asan && ctest --output-on-failure -j"$jobs")
+shuffled_unit_tests build-asan
 
 echo "== fuzzing"
 for fuzzer in build-asan/fuzz/*_fuzz; do

@@ -4,9 +4,10 @@
 // falling.
 #include <vector>
 
+#include "flow/game_link.h"
 #include "flow/main_loop.h"
 #include "flow/options.h"
-#include "presentation/world_link.h"
+#include "presentation/world_services.h"
 #include "world/collisions.h"
 #include "world/flock.h"
 #include "world/frag.h"
@@ -27,6 +28,7 @@ inline void build_crowd()
     level = 6;
     edition = 2;
     seed = 0x2345;
+    connect_world();
     control_reader = no_keys;
     setup_round();
     int i = 0;

@@ -4,8 +4,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "flow/cv_excep.h"
+#include "base/cv_excep.h"
 #include "flow/main_loop.h"
+#include "presentation/input/controls.h"
 #include "world/ground.h"
 
 int last_control = 0;
@@ -120,3 +121,5 @@ void close_history()
     if (!playback_file.empty())
         history_in.close();
 }
+
+int read_controls() { return history_filter(read_keys()); }

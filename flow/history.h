@@ -10,6 +10,8 @@ extern int last_control;
 
 void open_history();
 int history_filter(int word);
+// This frame's local word: the keys, recorded, or the recording played back.
+int read_controls();
 void close_history();
 
 int read_le16(std::istream& in);

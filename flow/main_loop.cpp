@@ -2,6 +2,7 @@
 
 #include <allegro.h>
 
+#include "flow/history.h"
 #include "flow/options.h"
 #include "netplay/exchange.h"
 #include "presentation/frame.h"
@@ -17,10 +18,6 @@ std::atomic<int32_t> timer_ticks{0};
 int32_t ticks_seen = 0;
 uint32_t time_units = 0;
 int32_t frame_length = 20;
-int32_t frame_counter = 0;
-int32_t latency_phase = 0;
-int32_t local_control = 0;
-Game_state game_state = GAME_PLAYING;
 
 namespace {
 int32_t read_timer_ticks() { return timer_ticks.load(); }
@@ -67,10 +64,18 @@ int tick_count() { return tick_source(); }
 void catch_up_ticks()
 {
     stop_if_window_closed();  // every wait passes here
-    while (ticks_seen != tick_count()) {
+    for (;;) {
+        const int32_t now = tick_count();
+        if (now == ticks_seen)
+            return;
+        // Counted ahead of the clock (it was restarted): nothing to catch up.
+        if (static_cast<int32_t>(static_cast<uint32_t>(ticks_seen) - static_cast<uint32_t>(now)) > 0) {
+            ticks_seen = now;
+            return;
+        }
         time_units += 10;
         sound_tick();
-        ++ticks_seen;
+        ticks_seen = static_cast<int32_t>(static_cast<uint32_t>(ticks_seen) + 1u);  // wraps, as the timer does
     }
 }
 

@@ -2,20 +2,12 @@
 #include <atomic>
 #include <cstdint>
 
-enum Game_state {
-    GAME_PLAYING = 0,
-    GAME_NEXT_ROUND = 1,
-    GAME_LEAVE = 2,
-};
+#include "world/clock.h"
 
 extern std::atomic<int32_t> timer_ticks;  // raised on the library's timer thread
 extern int32_t ticks_seen;
 extern uint32_t time_units;
 extern int32_t frame_length;
-extern int32_t frame_counter;
-extern int32_t latency_phase;
-extern int32_t local_control;
-extern Game_state game_state;
 
 // Where tick_count reads the time; tests replace it with a scripted clock.
 extern int32_t (*tick_source)();

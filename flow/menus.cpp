@@ -108,3 +108,16 @@ void title_screen()
     stop_all_sounds();
     clear_screen();
 }
+
+void joystick_init()
+{
+    draw_title();
+    draw_text(0, 160 * (screen_height / logical_height), colour_white, false,
+              "Center joystick and press any key to continue");
+    present_frame();
+    while (poll_key() == 0) {
+        catch_up_ticks();
+        wait_for_tick();
+    }
+    joystick_start();
+}

@@ -8,3 +8,5 @@ void input_menu();  // sets input_devices and ibm_keyboard
 int role_menu();   // ROLE_SERVER or ROLE_CLIENT
 // The title picture with its music until any key.
 void title_screen();
+// Asks for the joystick to be centred, then starts it.
+void joystick_init();

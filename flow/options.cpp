@@ -1,21 +1,14 @@
 #include "flow/options.h"
 
+#include <climits>
 #include <sstream>
 
-#include "flow/cv_excep.h"
+#include "base/cv_excep.h"
 #include "flow/message.h"
+#include "world/level.h"
 
-int game_mode = MODE_ASK;
-int input_devices = 0;
-std::atomic<bool> ibm_keyboard{false};
-bool sound_on = true;
-int latency = 1;
-int level = 0;
-int edition = 2;
-bool generate_graphics = false;
 int net_role = ROLE_ASK;
 int max_clients = 7;
-int computer_planes = 0;
 bool order_by_connection = false;
 bool show_help = false;
 // record_file, playback_file and server_address live with the other
@@ -34,6 +27,7 @@ struct Option {
     void (*apply_flag)();
     int* integer;
     std::string* text;
+    int lowest = INT_MIN;  // an integer below it is refused
 };
 
 const Option options[] = {
@@ -46,7 +40,7 @@ const Option options[] = {
     {'i', FLAG, [] { ibm_keyboard = true; }, nullptr, nullptr},
     {'q', FLAG, [] { sound_on = false; }, nullptr, nullptr},
     {'y', INTEGER, nullptr, &latency, nullptr},
-    {'g', INTEGER, nullptr, &level, nullptr},
+    {'g', INTEGER, nullptr, &level, nullptr, LOWEST_LEVEL},
     {'h', TEXT, nullptr, nullptr, &record_file},
     {'v', TEXT, nullptr, nullptr, &playback_file},
     {'D', FLAG, [] { edition = 7; }, nullptr, nullptr},
@@ -66,6 +60,17 @@ const Option* find_option(char letter)
         if (option.letter == letter)
             return &option;
     return nullptr;
+}
+
+// Refused values leave the option as it was, as a number that cannot be read does.
+void read_bounded_option(const std::string& arg, const Option& option)
+{
+    int value = 0;
+    read_int_option(arg, value);
+    if (value < option.lowest)
+        throw cv_excep("Option " + option_prefix(arg) + " requires an integer of at least " +
+                       std::to_string(option.lowest) + ", not: " + option_rest(arg));
+    *option.integer = value;
 }
 
 }  // namespace
@@ -110,7 +115,7 @@ void parse_options(const std::vector<std::string>& args)
             option->apply_flag();
             break;
         }
-        case INTEGER: read_int_option(arg, *option->integer); break;
+        case INTEGER: read_bounded_option(arg, *option); break;
         case TEXT: read_string_option(arg, *option->text); break;
         }
     }

@@ -1,14 +1,10 @@
 // The program-wide objects that must exist before main, defined in one unit
 // so that they are built in this order and destroyed in the reverse.
 #include <fstream>
-#include <list>
 #include <string>
-
-class Object;
 
 std::string playback_file;
 std::string record_file;
 std::ifstream history_in;
 std::ofstream history_out;
-std::list<Object*> world_objects;
 std::string server_address;

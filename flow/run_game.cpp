@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "flow/game_link.h"
 #include "flow/guard.h"
 #include "flow/history.h"
 #include "flow/main_loop.h"
@@ -67,7 +68,8 @@ std::vector<Run_step> run_game_steps()
 
 void run_game()
 {
-    frame_length = edition == 2 ? 20 : 15;
+    connect_world();
+    frame_length = special_edition() ? 15 : 20;
     seed = static_cast<int16_t>(std::time(nullptr) & 0xFFFF);
     std::srand(static_cast<unsigned>(static_cast<int32_t>(seed)));
     run_steps(run_game_steps());

@@ -1,6 +1,6 @@
 #include "netplay/network_setup.h"
 
-#include "flow/cv_excep.h"
+#include "base/cv_excep.h"
 
 // The network transport is not built yet: choosing network play is refused.
 void network_setup() { throw cv_excep("Network play is not available in this build"); }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "flow/options.h"
 #include "presentation/graphics/drawing.h"
 #include "presentation/graphics/graphics.h"
 #include "world/ground.h"
@@ -11,6 +10,7 @@
 #include "world/plane.h"
 #include "world/playerplane.h"
 #include "world/round.h"
+#include "world/rules.h"
 
 namespace {
 // Altitudes are squeezed by this much into the 16 rows of the radar strip.

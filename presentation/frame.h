@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "presentation/world_link.h"
+#include "presentation/world_services.h"
 
 // The view follows the player's plane; both are worked out afresh each time.
 int view_left();    // first world column of the view, 0 .. 3000 - 320

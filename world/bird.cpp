@@ -1,10 +1,10 @@
 #include "world/bird.h"
 
-#include "flow/main_loop.h"
-#include "presentation/world_link.h"
+#include "world/clock.h"
 #include "world/flock.h"
 #include "world/ground.h"
 #include "world/smoke.h"
+#include "world/world_link.h"
 
 namespace {
 // Where each of a flock's eight birds starts and how it flies off.
@@ -46,14 +46,14 @@ bool Bird::update()
     const int wing = flipped ? 1 : 0;
     const int col = x.whole;
     if (col >= 0 && col < FIELD_WIDTH && ground[col] < y.whole && y.whole <= CEILING - 1) {
-        sprite = find_sprite(SPRITE_BIRD, wing, 0, 0, 0);
-        mask = bird_masks[wing];
+        sprite = world_link().find_sprite(SPRITE_BIRD, wing, 0, 0, 0);
+        mask = world_link().shape(SHAPE_BIRD, wing);
         return true;
     }
     y -= dy;
     timer = BIRD_BOUNCES;
     sprite = nullptr;
-    mask = bird_masks[wing];
+    mask = world_link().shape(SHAPE_BIRD, wing);
     return true;
 }
 

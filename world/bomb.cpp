@@ -1,6 +1,6 @@
 #include "world/bomb.h"
 
-#include "presentation/world_link.h"
+#include "world/world_link.h"
 #include "world/bird.h"
 #include "world/flock.h"
 #include "world/ground.h"
@@ -48,8 +48,8 @@ bool Bomb::update()
         return false;
     }
     const int d = motion_direction();
-    sprite = find_sprite(SPRITE_BOMB, colour == colour_team1 ? 0 : 1, d, 0, 0);
-    mask = bomb_masks[d];
+    sprite = world_link().find_sprite(SPRITE_BOMB, colour == colour_team1 ? 0 : 1, d, 0, 0);
+    mask = world_link().shape(SHAPE_BOMB, d);
     return true;
 }
 
@@ -59,7 +59,7 @@ void Bomb::collide(Object* other)
 {
     if (dynamic_cast<Bird*>(other) || dynamic_cast<Flock*>(other) || dynamic_cast<Smoke*>(other))
         return;
-    const bool heard = is_visible(this) && play_one_shot(0, KIND_FRAGMENTS, 0);
+    const bool heard = world_link().is_visible(this) && world_link().play_one_shot(0, KIND_FRAGMENTS, 0);
     explode(explosion_power(), 2, false, !heard);
     timer = -1;
     if (!other)
@@ -70,5 +70,5 @@ void Bomb::collide(Object* other)
 void Bomb::make_sound()
 {
     if (dy.whole <= 0)
-        request_sound(KIND_BOMB_FALL, -y.whole, this);
+        world_link().request_sound(KIND_BOMB_FALL, -y.whole, this);
 }

@@ -1,6 +1,6 @@
 #include "world/bullet.h"
 
-#include "presentation/world_link.h"
+#include "world/world_link.h"
 #include "world/bird.h"
 #include "world/flock.h"
 #include "world/ground.h"
@@ -28,8 +28,8 @@ bool Bullet::update()
     const int col = x.whole;
     if (col < 0 || col >= FIELD_WIDTH || y.whole <= ground[col])
         return false;
-    sprite = find_sprite(SPRITE_PIXE, 0, 0, 0, 0);
-    mask = pixel_mask;
+    sprite = world_link().find_sprite(SPRITE_PIXE, 0, 0, 0, 0);
+    mask = world_link().shape(SHAPE_PIXEL, 0);
     return true;
 }
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "flow/main_loop.h"
 #include "world/bomb.h"
+#include "world/clock.h"
 #include "world/ground.h"
 #include "world/plane.h"
 #include "world/target.h"

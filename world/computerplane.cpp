@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "flow/main_loop.h"
-#include "flow/options.h"
+#include "world/clock.h"
+#include "world/rules.h"
 #include "world/target.h"
 
 Computerplane::Computerplane(int home_x0, int colour0, bool faces_left0, bool attack_anywhere0,

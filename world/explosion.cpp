@@ -1,8 +1,6 @@
 // Explosions, craters and the points they bring.
 #include <algorithm>
 
-#include "flow/options.h"
-#include "presentation/world_link.h"
 #include "world/bomb.h"
 #include "world/bullet.h"
 #include "world/frag.h"
@@ -11,6 +9,8 @@
 #include "world/object.h"
 #include "world/plane.h"
 #include "world/round.h"
+#include "world/rules.h"
+#include "world/world_link.h"
 
 namespace {
 constexpr int SEED_MULTIPLIER = 7491;
@@ -19,7 +19,7 @@ constexpr int16_t SEED_FOR_ZERO = 10129;
 // Fragment kind from its position; the -D rules also move the seed on.
 int fragment_kind(int px, int py, int d)
 {
-    if (edition == 2) {
+    if (!special_edition()) {
         const uint32_t p = static_cast<uint32_t>(px) * static_cast<uint32_t>(py) *
                            static_cast<uint32_t>(static_cast<int32_t>(seed)) *
                            static_cast<uint32_t>(SEED_MULTIPLIER) * static_cast<uint32_t>(d);
@@ -37,7 +37,7 @@ int fragment_kind(int px, int py, int d)
 
 int explosion_power()
 {
-    if (edition != 2 && (seed & 7) == 7)
+    if (special_edition() && (seed & 7) == 7)
         return min_speed;
     return min_speed >> 1;
 }
@@ -47,7 +47,7 @@ void Object::explode(int power, int step, bool lead, bool noisy)
     if (step < 1)
         step = 1;  // a zero step would never leave the loop
     int base_dx = dx.whole, base_dy = dy.whole;
-    if (edition != 2) {
+    if (special_edition()) {
         base_dx >>= 2;
         base_dy >>= 2;
     }
@@ -90,7 +90,7 @@ void Object::award_opponents(int points)
         if (!holder)
             return;
         holder->score = static_cast<int16_t>(holder->score + points);
-        draw_score(holder);
+        world_link().draw_score(holder);
         return;
     }
     Plane* holder = score_holder[0];
@@ -98,7 +98,7 @@ void Object::award_opponents(int points)
         return;
     const int change = colour == colour_team1 ? -points : points;
     holder->score = static_cast<int16_t>(holder->score + change);
-    draw_score(holder);
+    world_link().draw_score(holder);
 }
 
 bool award_opponents_of_hitter(Object* hitter, int points)

@@ -1,6 +1,6 @@
 #include "world/flock.h"
 
-#include "presentation/world_link.h"
+#include "world/world_link.h"
 #include "world/bird.h"
 #include "world/smoke.h"
 
@@ -29,8 +29,8 @@ bool Flock::update()
         dx = Fixed(-dx.whole);
     move();
     const int wing = flipped ? 1 : 0;
-    sprite = find_sprite(SPRITE_FLOC, wing, 0, 0, 0);
-    mask = flock_masks[wing];
+    sprite = world_link().find_sprite(SPRITE_FLOC, wing, 0, 0, 0);
+    mask = world_link().shape(SHAPE_FLOCK, wing);
     return true;
 }
 

@@ -1,14 +1,15 @@
 #include "world/frag.h"
 
-#include "flow/options.h"
-#include "presentation/world_link.h"
+#include "world/rules.h"
 #include "world/bird.h"
 #include "world/flock.h"
 #include "world/ground.h"
 #include "world/level.h"
 #include "world/smoke.h"
+#include "world/world_link.h"
 
-// sounding_frags lives with the sound manager, which reads it every tick.
+// The sound manager reads it every tick.
+int32_t sounding_frags = 0;
 
 Frag::Frag(Fixed x0, Fixed y0, Fixed dx0, Fixed dy0, int kind, int colour0, bool sounding)
     : kind(kind), sounding(sounding)
@@ -35,7 +36,7 @@ void Frag::register_noise()
     if (sliding)
         return;
     if (sounding_frags++ == 0)
-        restart_fragment_tune();
+        world_link().restart_fragment_tune();
     sliding = true;
 }
 
@@ -79,8 +80,8 @@ bool Frag::update()
     }
     ++counter;
     const bool team1 = colour == colour_team1;
-    sprite = find_sprite(SPRITE_FRAG, team1 ? 1 : 2, kind, 0, 0);
-    mask = frag_masks[team1 ? 0 : 1][kind & 7];
+    sprite = world_link().find_sprite(SPRITE_FRAG, team1 ? 1 : 2, kind, 0, 0);
+    mask = world_link().shape(SHAPE_FRAG, (team1 ? 0 : 8) + (kind & 7));
     return true;
 }
 
@@ -89,7 +90,7 @@ void Frag::collide(Object* other)
     if (dynamic_cast<Bird*>(other) || dynamic_cast<Flock*>(other) || dynamic_cast<Frag*>(other) ||
         dynamic_cast<Smoke*>(other))
         return;
-    if (edition != 2)
+    if (special_edition())
         return;
     if (kind == 0) {
         if (award_opponents_of_hitter(other, 200))
@@ -102,5 +103,5 @@ void Frag::collide(Object* other)
 void Frag::make_sound()
 {
     if (sounding)
-        request_sound(KIND_FRAGMENTS, counter, nullptr);
+        world_link().request_sound(KIND_FRAGMENTS, counter, nullptr);
 }

@@ -16,8 +16,10 @@ extern const int32_t crater_depth[8];
 // The state of the world's randomness; nothing else in the world is random.
 extern int16_t seed;
 
-// Ground height of a column, with columns off the field reading as the
-// nearest wall; for callers whose column may stray past the edges.
+// The column a read lands on: columns off the field land on the nearest
+// wall, for callers whose column may stray past the edges.
+int field_column(int column);
+// Ground height of such a column.
 int32_t ground_at(int column);
 int32_t initial_ground_at(int column);
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "flow/options.h"
+#include "world/rules.h"
 
 int32_t min_speed = 4;
 int32_t max_speed = 8;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "flow/options.h"
-#include "presentation/world_link.h"
+#include "world/rules.h"
+#include "world/world_link.h"
+
+std::list<Object*> world_objects;
 
 const int32_t sine_table[16] = {0,    98,   181,  237,  256,  237,  181,  98,
                                 0,    -98,  -181, -237, -256, -237, -181, -98};
@@ -31,7 +33,7 @@ Object& Object::operator=(const Object& other) = default;
 
 // Sounds and requests that name this object must not pass to a new one at
 // the same address.
-Object::~Object() { forget_sound_source(this); }
+Object::~Object() { world_link().forget_sound_source(this); }
 
 bool Object::on_radar() { return false; }
 void Object::collide(Object*) {}
@@ -90,7 +92,7 @@ int range_metric(int x1, int y1, int x2, int y2)
 {
     int ex = std::abs(x1 - x2);
     int ey = std::abs(y1 - y2);
-    if (edition != 2)
+    if (special_edition())
         ey += ey >> 1;
     if (ex > 124 || ey > 124) {
         int hi = std::max(ex, ey);

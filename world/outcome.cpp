@@ -1,9 +1,9 @@
 #include "world/outcome.h"
 
-#include "flow/options.h"
-#include "presentation/world_link.h"
+#include "world/rules.h"
 #include "world/playerplane.h"
 #include "world/round.h"
+#include "world/world_link.h"
 
 bool show_the_end = false;
 bool quit_requested = false;

@@ -1,6 +1,6 @@
 #include "world/ox.h"
 
-#include "presentation/world_link.h"
+#include "world/world_link.h"
 #include "world/bird.h"
 #include "world/flock.h"
 #include "world/frag.h"
@@ -18,8 +18,8 @@ Ox::Ox(int x0, int y0)
 bool Ox::update()
 {
     const int d = dead ? 1 : 0;
-    sprite = find_sprite(SPRITE_OX, d, 0, 0, 0);
-    mask = ox_masks[d];
+    sprite = world_link().find_sprite(SPRITE_OX, d, 0, 0, 0);
+    mask = world_link().shape(SHAPE_OX, d);
     return true;
 }
 

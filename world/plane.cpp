@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "flow/main_loop.h"
-#include "flow/options.h"
-#include "presentation/world_link.h"
+#include "world/clock.h"
 #include "world/control_word.h"
 #include "world/ground.h"
+#include "world/rules.h"
+#include "world/world_link.h"
 
 Plane::Plane(int home_x0, int colour0, bool faces_left0, bool unlimited_fuel0,
              bool unlimited_ammo0, bool unlimited_bombs0)
@@ -196,7 +196,7 @@ void Plane::crash()
     speed = 0;
     counter = 10;
     // Under the -D rules a wreck near its own base waits longer.
-    if (edition != 2 && within_home(31))
+    if (special_edition() && within_home(31))
         counter = 20;
 }
 

@@ -96,6 +96,16 @@ protected:
     void apply_steering_bits(unsigned word);
     void fall();
     void destroy_in_collision(Object* other);
+
+    // The steps of update, in order.
+    void take_jolt();
+    bool flight_step();  // false: a fall or stall began, so the step runs again
+    bool check_stall();  // true while the plane stalls this step
+    bool others_drift() const;
+    bool change_course(bool stalled);  // false: out of speed, a stall began
+    void tumble();
+    void fire_and_bomb();
+    void end_frame();
     void choose_picture();
 };
 

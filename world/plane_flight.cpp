@@ -1,12 +1,10 @@
 // A plane's flight per frame and its reactions to contacts.
 #include <algorithm>
 
-#include "flow/main_loop.h"
-#include "flow/options.h"
-#include "presentation/world_link.h"
 #include "world/bird.h"
 #include "world/bomb.h"
 #include "world/bullet.h"
+#include "world/clock.h"
 #include "world/collisions.h"
 #include "world/flock.h"
 #include "world/ground.h"
@@ -15,7 +13,9 @@
 #include "world/plane.h"
 #include "world/playerplane.h"
 #include "world/round.h"
+#include "world/rules.h"
 #include "world/smoke.h"
+#include "world/world_link.h"
 
 namespace {
 // Climbing slows the plane, diving speeds it up.
@@ -73,128 +73,169 @@ void Plane::choose_picture()
     const int t = side();
     if (outcome == OUTCOME_WON) {
         const int frame = outcome_timer / 18;
-        sprite = find_sprite(SPRITE_FINA, t, frame, 0, 0);
+        sprite = world_link().find_sprite(SPRITE_FINA, t, frame, 0, 0);
         // A winner that is not counting down shows no picture; it keeps the
         // shape of an upright falling plane.
-        mask = frame >= 0 && frame < FLY_OFF_FRAMES ? fly_off_masks[frame] : falling_masks[0];
+        mask = frame >= 0 && frame < FLY_OFF_FRAMES ? world_link().shape(SHAPE_FLY_OFF, frame) : world_link().shape(SHAPE_FALLING, 0);
     } else if (state == PLANE_FALLING && dx.whole == 0 && dy.whole < 0) {
-        sprite = find_sprite(SPRITE_FALL, t, flipped, 0, 0);
-        mask = falling_masks[flipped ? 1 : 0];
+        sprite = world_link().find_sprite(SPRITE_FALL, t, flipped, 0, 0);
+        mask = world_link().shape(SHAPE_FALLING, flipped ? 1 : 0);
     } else {
         const int h = heading & 15;
-        sprite = find_sprite(SPRITE_PLAN, t, flipped, h, frame_counter % 2);
-        mask = flipped ? plane_inverted_masks[h] : plane_masks[h];
+        sprite = world_link().find_sprite(SPRITE_PLAN, t, flipped, h, frame_counter % 2);
+        mask = world_link().shape(flipped ? SHAPE_PLANE_INVERTED : SHAPE_PLANE, h);
     }
 }
 
 bool Plane::update()
+{
+    take_jolt();
+    // A fall or a stall begun part-way starts the flight step over.
+    while (!flight_step()) {
+    }
+    end_frame();
+    return true;
+}
+
+void Plane::take_jolt()
 {
     if (jolted) {
         dx.whole = jolt_dx;
         dy.whole = jolt_dy;
         jolted = false;
     }
+}
+
+bool Plane::flight_step()
+{
     if (state == PLANE_CRASHED || state == PLANE_FALLING) {
         if (state == PLANE_CRASHED)
             --counter;
         else
             fall();
-    } else {
-        bool stalled = false;
-        if (state == PLANE_STALLED || state == PLANE_DAMAGED_STALLED) {
-            if (heading == STALL_HEADING && speed >= min_speed)
-                state = state == PLANE_STALLED ? PLANE_FLYING : PLANE_DAMAGED;
-            else
-                stalled = true;
-        } else if (y.whole > CEILING - 1) {
-            if (game_mode == MODE_NOVICE) {
-                heading = STALL_HEADING;
-            } else {
-                start_stall();
-                stalled = true;
-            }
+        return true;
+    }
+    const bool stalled = check_stall();
+    if (outcome == OUTCOME_WON || others_drift())
+        return true;
+    if (fuel() <= 0 && !on_ground) {
+        start_fall();
+        award_opponents(50);
+        return false;
+    }
+    if (!change_course(stalled))
+        return false;
+    if (stalled)
+        tumble();
+    fire_and_bomb();
+    if (!unlimited_fuel)
+        burn_fuel();
+    if (speed != 0)
+        on_ground = false;
+    return true;
+}
+
+bool Plane::check_stall()
+{
+    if (state == PLANE_STALLED || state == PLANE_DAMAGED_STALLED) {
+        if (heading == STALL_HEADING && speed >= min_speed) {
+            state = state == PLANE_STALLED ? PLANE_FLYING : PLANE_DAMAGED;
+            return false;
         }
+        return true;
+    }
+    if (y.whole > CEILING - 1) {
+        if (game_mode == MODE_NOVICE) {
+            heading = STALL_HEADING;
+            return false;
+        }
+        start_stall();
+        return true;
+    }
+    return false;
+}
 
-        Playerplane* player = player_plane;
-        const bool player_won = player && player->outcome == OUTCOME_WON;
-        // Once the single player has won under the standard rules, everybody else drifts.
-        const bool drifting = game_mode != MODE_NETWORK && edition == 2 && player_won;
-        if (outcome != OUTCOME_WON && !drifting) {
-            if (fuel() <= 0 && !on_ground) {
-                start_fall();
-                award_opponents(50);
-                return Plane::update();  // the flight step again, not a subclass's whole update
-            }
+bool Plane::others_drift() const
+{
+    // Once the single player has won under the standard rules, everybody else drifts.
+    Playerplane* player = player_plane;
+    const bool player_won = player && player->outcome == OUTCOME_WON;
+    return game_mode != MODE_NETWORK && !special_edition() && player_won;
+}
 
-            int h = heading & 15;
-            int s = speed;
-            bool changed = false;
-            if (turn != 0) {
-                h = (flipped ? h - turn : h + turn) & 15;
+bool Plane::change_course(bool stalled)
+{
+    int h = heading & 15;
+    int s = speed;
+    bool changed = false;
+    if (turn != 0) {
+        h = (flipped ? h - turn : h + turn) & 15;
+        changed = true;
+    }
+    if (frame_counter % 4 == 0) {
+        if (!stalled && s < min_speed && game_mode != MODE_NOVICE) {
+            --s;
+            changed = true;
+        } else {
+            const int goal = min_speed + throttle + heading_speed[h];
+            if (s != goal) {
+                s += s < goal ? 1 : -1;
                 changed = true;
             }
-            if (frame_counter % 4 == 0) {
-                if (!stalled && s < min_speed && game_mode != MODE_NOVICE) {
-                    --s;
-                    changed = true;
-                } else {
-                    const int goal = min_speed + throttle + heading_speed[h];
-                    if (s != goal) {
-                        s += s < goal ? 1 : -1;
-                        changed = true;
-                    }
-                }
-            }
-            if (changed) {
-                if (on_ground) {
-                    // Take-off is at once at the lowest flying speed.
-                    s = throttle != 0 || turn != 0 ? min_speed : 0;
-                } else if (s <= 0 && !stalled) {
-                    if (game_mode == MODE_NOVICE) {
-                        s = 1;
-                    } else {
-                        start_stall();
-                        return Plane::update();  // the flight step again, not a subclass's whole update
-                    }
-                }
-                speed = s;
-                heading = h;
-                if (stalled) {
-                    dx = Fixed(0);
-                    dy = Fixed(-s);
-                } else {
-                    set_velocity(s, h);
-                }
-            }
-
-            if (stalled && --counter <= 0) {
-                flipped = !flipped;
-                heading = (8 - heading) & 15;
-                counter = TUMBLE_FRAMES;
-            }
-
-            if (firing && ammo >= 1) {
-                const int v = level + speed + 10;
-                const Fixed bdx = fixed_from_product(v * sine_table[(heading + 4) & 15]);
-                const Fixed bdy = fixed_from_product(v * sine_table[heading & 15]);
-                add_object(children, new Bullet(this, bdx, bdy));
-                if (!unlimited_ammo)
-                    --ammo;
-            }
-            if (bomb_request && bomb_delay == 0 && bombs >= 1) {
-                add_object(children, new Bomb(this));
-                if (!unlimited_bombs)
-                    --bombs;
-                bomb_delay = BOMB_SPACING;
-            }
-
-            if (!unlimited_fuel)
-                burn_fuel();
-            if (speed != 0)
-                on_ground = false;
         }
     }
+    if (!changed)
+        return true;
+    if (on_ground) {
+        // Take-off is at once at the lowest flying speed.
+        s = throttle != 0 || turn != 0 ? min_speed : 0;
+    } else if (s <= 0 && !stalled) {
+        if (game_mode != MODE_NOVICE) {
+            start_stall();
+            return false;
+        }
+        s = 1;
+    }
+    speed = s;
+    heading = h;
+    if (stalled) {
+        dx = Fixed(0);
+        dy = Fixed(-s);
+    } else {
+        set_velocity(s, h);
+    }
+    return true;
+}
 
+void Plane::tumble()
+{
+    if (--counter <= 0) {
+        flipped = !flipped;
+        heading = (8 - heading) & 15;
+        counter = TUMBLE_FRAMES;
+    }
+}
+
+void Plane::fire_and_bomb()
+{
+    if (firing && ammo >= 1) {
+        const int v = level + speed + 10;
+        const Fixed bdx = fixed_from_product(v * sine_table[(heading + 4) & 15]);
+        const Fixed bdy = fixed_from_product(v * sine_table[heading & 15]);
+        add_object(children, new Bullet(this, bdx, bdy));
+        if (!unlimited_ammo)
+            --ammo;
+    }
+    if (bomb_request && bomb_delay == 0 && bombs >= 1) {
+        add_object(children, new Bomb(this));
+        if (!unlimited_bombs)
+            --bombs;
+        bomb_delay = BOMB_SPACING;
+    }
+}
+
+void Plane::end_frame()
+{
     choose_picture();
     move();
     x.whole = std::clamp(x.whole, 0, FIELD_WIDTH - width);
@@ -204,7 +245,6 @@ bool Plane::update()
         refuel();
     if (state == PLANE_FALLING || in_damaged_state(state))
         add_object(children, new Smoke(this));
-    return true;
 }
 
 void Plane::destroy_in_collision(Object* other)
@@ -247,7 +287,7 @@ void Plane::collide(Object* other)
     if (state == PLANE_FALLING)
         return;
     const bool bullet = dynamic_cast<Bullet*>(other) != nullptr;
-    if (edition == 2) {
+    if (!special_edition()) {
         if (bullet) {
             start_fall();
             award_opponents(50);
@@ -271,12 +311,12 @@ void Plane::collide(Object* other)
 void Plane::make_sound()
 {
     if (firing)
-        request_sound(KIND_SHOT, 0, this);
+        world_link().request_sound(KIND_SHOT, 0, this);
     else if (state == PLANE_FALLING)
-        request_sound(dy.whole < 0 ? KIND_PLANE_FALL : KIND_SPUTTER, dy.whole < 0 ? y.whole : 0,
+        world_link().request_sound(dy.whole < 0 ? KIND_PLANE_FALL : KIND_SPUTTER, dy.whole < 0 ? y.whole : 0,
                       this);
     else if (state == PLANE_FLYING)
-        request_sound(KIND_ENGINE, -speed, this);
+        world_link().request_sound(KIND_ENGINE, -speed, this);
     else if (state != PLANE_CRASHED)
-        request_sound(KIND_SPUTTER, 0, this);
+        world_link().request_sound(KIND_SPUTTER, 0, this);
 }

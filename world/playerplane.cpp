@@ -1,13 +1,17 @@
 #include "world/playerplane.h"
 
-#include "flow/main_loop.h"
-#include "flow/options.h"
-#include "presentation/world_link.h"
+#include "world/clock.h"
 #include "world/control_word.h"
 #include "world/outcome.h"
 #include "world/round.h"
+#include "world/rules.h"
+#include "world/world_link.h"
 
-int (*control_reader)() = read_controls;
+namespace {
+int no_control() { return 0; }
+}  // namespace
+
+int (*control_reader)() = no_control;
 
 namespace {
 constexpr int GAUGE_STEP = 900;  // the fuel gauge moves every 900 units
@@ -26,14 +30,14 @@ Playerplane::Playerplane(int home_x0, int colour0, bool faces_left0, bool unlimi
 void Playerplane::reset()
 {
     Plane::reset();
-    flush_keys();
+    world_link().flush_keys();
 }
 
 void Playerplane::respawn()
 {
     reset();
     take_carried_score();
-    redraw_scores();
+    world_link().redraw_scores();
 }
 
 bool Playerplane::update()
@@ -50,7 +54,7 @@ bool Playerplane::update()
             word = static_cast<unsigned>(local_control);
         } else {
             word = static_cast<unsigned>(control_reader());
-            flush_keys();
+            world_link().flush_keys();
         }
         apply_controls(word);
     }
@@ -71,9 +75,9 @@ bool Playerplane::update()
     const bool keep = Plane::update();
     if (!on_ground) {
         if (firing)
-            draw_ammo_gauge(this);
+            world_link().draw_ammo_gauge(this);
         if (bomb_request)
-            draw_bomb_gauge(this);
+            world_link().draw_bomb_gauge(this);
     }
     return keep;
 }
@@ -99,7 +103,7 @@ void Playerplane::apply_controls(unsigned word)
     take_flight_bits(word);
     if (word & CTL_SOUND) {
         if (sound_on)
-            stop_all_sounds();
+            world_link().stop_all_sounds();
         sound_on = !sound_on;
     }
     if (homing)
@@ -109,16 +113,16 @@ void Playerplane::apply_controls(unsigned word)
 void Playerplane::refuel()
 {
     if (refill_step(fuel(), FULL_FUEL))
-        draw_fuel_gauge(this);
+        world_link().draw_fuel_gauge(this);
     if (refill_step(ammo, FULL_AMMO))
-        draw_ammo_gauge(this);
+        world_link().draw_ammo_gauge(this);
     if (refill_step(bombs, FULL_BOMBS))
-        draw_bomb_gauge(this);
+        world_link().draw_bomb_gauge(this);
 }
 
 void Playerplane::burn_fuel()
 {
     if (fuel() % GAUGE_STEP < speed)
-        draw_fuel_gauge(this);
+        world_link().draw_fuel_gauge(this);
     Plane::burn_fuel();
 }

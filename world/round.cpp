@@ -2,10 +2,7 @@
 
 #include <algorithm>
 
-#include "flow/main_loop.h"
-#include "flow/options.h"
-#include "presentation/timing/tick_wait.h"
-#include "presentation/world_link.h"
+#include "world/clock.h"
 #include "world/computerplane.h"
 #include "world/flock.h"
 #include "world/ground.h"
@@ -13,7 +10,9 @@
 #include "world/outcome.h"
 #include "world/ox.h"
 #include "world/playerplane.h"
+#include "world/rules.h"
 #include "world/target.h"
+#include "world/world_link.h"
 
 Object_ref<Playerplane> player_plane;
 Object_ref<Plane> score_holder[2];
@@ -169,7 +168,7 @@ void setup_round()
     take_carried_score();
     for (int side = 0; side < (game_mode == MODE_NETWORK ? 2 : 1); ++side)
         if (Plane* holder = score_holder[side])
-            draw_score(holder);
+            world_link().draw_score(holder);
     if (game_mode != MODE_NOVICE)
         add_animals();
     set_level_parameters();
@@ -185,18 +184,10 @@ void end_round()
             --player->lives;
             bonus += 25;
             player->score = static_cast<int16_t>(player->score + bonus);
-            draw_lives(player);
-            draw_score(player);
-            draw_frame();
-            // Each life shows for at least five ticks; keys pressed meanwhile are dropped.
-            const int t0 = tick_count();
-            for (;;) {
-                catch_up_ticks();
-                flush_keys();
-                if (static_cast<unsigned>(tick_count() - t0) > 4)
-                    break;
-                wait_for_tick();
-            }
+            world_link().draw_lives(player);
+            world_link().draw_score(player);
+            world_link().draw_frame();
+            world_link().wait_ticks(5);  // each life shows for a while
         }
         if (level <= 5)
             ++level;

@@ -1,6 +1,6 @@
 #include "world/smoke.h"
 
-#include "presentation/world_link.h"
+#include "world/world_link.h"
 #include "world/plane.h"
 
 Smoke::Smoke(Plane* plane) : source(plane)
@@ -25,8 +25,8 @@ bool Smoke::update()
     case PLANE_FALLING:
     case PLANE_DAMAGED:
     case PLANE_DAMAGED_STALLED:
-        sprite = find_sprite(SPRITE_PIXE, colour == colour_team1 ? 1 : 2, 0, 0, 0);
-        mask = pixel_mask;
+        sprite = world_link().find_sprite(SPRITE_PIXE, colour == colour_team1 ? 1 : 2, 0, 0, 0);
+        mask = world_link().shape(SHAPE_PIXEL, 0);
         return true;
     default:
         return false;

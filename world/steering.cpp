@@ -2,11 +2,11 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "flow/options.h"
 #include "world/ground.h"
 #include "world/level.h"
 #include "world/ox.h"
 #include "world/plane.h"
+#include "world/rules.h"
 #include "world/target.h"
 
 namespace {
@@ -38,77 +38,68 @@ struct Point {
         dy = fixed_from_product(speed * sine_table[heading & 15]);
     }
 };
-}  // namespace
-
-void Plane::fly_home()
+// A stalled plane turns down the way it tumbles until it points to the ground.
+bool recover_from_stall(Plane& p)
 {
-    if (on_ground)
-        return;
-    if (within_home(15)) {
-        respawn();
-        return;
-    }
-    steer_to(home_x, home_y, nullptr, false, weave_now());
+    if ((p.state != PLANE_STALLED && p.state != PLANE_DAMAGED_STALLED) || p.heading == STALL_HEADING)
+        return false;
+    p.turn = -1;
+    if (special_edition())
+        p.throttle = 4;
+    return true;
 }
 
-void Plane::steer_to(int gx, int gy, Object* target, bool detour, int weave)
+// Far from the goal: climb or descend toward it, or turn around below the weave.
+void cruise_toward(Plane& p, int d, int weave)
 {
-    if ((state == PLANE_STALLED || state == PLANE_DAMAGED_STALLED) && heading != STALL_HEADING) {
-        turn = -1;
-        if (edition != 2)
-            throttle = 4;
+    const int x = p.x.whole, y = p.y.whole, dx = p.dx.whole;
+    const bool toward = dx != 0 && ((dx < 0 && d >= 0) || (dx > 0 && d < 0));
+    if (toward) {
+        if (p.counter == CRUISE_NONE)
+            p.counter = y >= 151 ? CRUISE_DESCEND : CRUISE_CLIMB;
+        p.steer_to(x, p.counter == CRUISE_CLIMB ? y + 25 : y - 25, nullptr, true, weave);
+    } else {
+        p.counter = CRUISE_NONE;
+        p.steer_to(d >= 0 ? x - 150 : x + 150, std::min(y + 100, 150 - weave), nullptr, true, weave);
+    }
+}
+
+// Close to the goal the plane is pulled the last units onto it.
+void pull_onto_goal(Plane& p, int gx, int gy)
+{
+    if (p.speed == 0)
         return;
-    }
+    const int d = p.x.whole - gx;
+    const int e = p.y.whole - gy;
+    if (e != 0 && std::abs(e) <= 5)
+        p.y.whole += e < 0 ? 1 : -1;
+    else if (d != 0 && std::abs(d) <= 5)
+        p.x.whole += d < 0 ? 1 : -1;
+}
 
-    const int d = x.whole - gx;
-    const int near_limit = edition == 2 ? 200 : 160;
-    if (std::abs(d) > near_limit) {
-        const bool toward = dx.whole != 0 && ((dx.whole < 0 && d >= 0) || (dx.whole > 0 && d < 0));
-        if (toward) {
-            if (counter == CRUISE_NONE)
-                counter = y.whole >= 151 ? CRUISE_DESCEND : CRUISE_CLIMB;
-            steer_to(x.whole, counter == CRUISE_CLIMB ? y.whole + 25 : y.whole - 25, nullptr, true,
-                     weave);
-        } else {
-            counter = CRUISE_NONE;
-            steer_to(d >= 0 ? x.whole - 150 : x.whole + 150, std::min(y.whole + 100, 150 - weave),
-                     nullptr, true, weave);
-        }
-        return;
-    }
-
-    if (!detour)
-        counter = CRUISE_NONE;
-
-    // Close to the goal the plane is pulled the last units onto it.
-    if (speed != 0) {
-        const int e = y.whole - gy;
-        if (e != 0 && std::abs(e) <= 5)
-            y.whole += e < 0 ? 1 : -1;
-        else if (d != 0 && std::abs(d) <= 5)
-            x.whole += d < 0 ? 1 : -1;
-    }
-
-    Plane trial(*this);
-    const int s = std::max(min_speed, std::min(speed + 1, max_speed));
-    Trial trials[3];
+// Each turn tried one frame ahead: how near it brings the goal, how high
+// above the ground it leaves the plane, and whether something is in the way.
+void look_ahead(Plane& trial, const Plane& p, int gx, int gy, Trial trials[3])
+{
+    const int s = std::max(min_speed, std::min(p.speed + 1, max_speed));
     for (int i = 0; i < 3; ++i) {
-        trial = *this;
+        trial = p;
         const int t = steer_turns[i];
-        const int h = (flipped ? heading - t : heading + t) & 15;
+        const int h = (p.flipped ? p.heading - t : p.heading + t) & 15;
         trial.set_velocity(s, h);
         trial.move();
         const int tx = trial.x.whole, ty = trial.y.whole;
         trials[i].metric = range_metric(tx, ty, gx, gy);
         // The column under the trial's middle may lie past the field's ends.
         trials[i].clearance = ty - initial_ground_at(tx + 8);
-        trials[i].blocked = blocked_at(tx, ty, trials[i].clearance);
+        trials[i].blocked = Plane::blocked_at(tx, ty, trials[i].clearance);
     }
-    trial = *this;
+}
 
-    if (target && firing_solution(target, trial))
-        firing = true;
-
+// The free turn nearest the goal; failing that, the free one furthest off;
+// -1 when every turn is blocked.
+int best_turn(const Trial trials[3])
+{
     int choice = -1;
     for (int i = 0; i < 3; ++i) {
         const Trial& t = trials[i];
@@ -125,36 +116,75 @@ void Plane::steer_to(int gx, int gy, Object* target, bool detour, int weave)
                 choice = i;
         }
     }
+    return choice;
+}
 
-    if (speed < min_speed)
-        throttle = 4;
+// Throttle up toward a free turn; with none, slow down and climb where
+// the ground is furthest below.
+void take_turn(Plane& p, int choice, const Trial trials[3])
+{
+    if (p.speed < min_speed)
+        p.throttle = 4;
     if (choice < 0) {
-        if (throttle != 0)
-            --throttle;
+        if (p.throttle != 0)
+            --p.throttle;
         choice = 0;
         for (int i = 1; i < 3; ++i)
             if (trials[i].clearance > trials[choice].clearance)
                 choice = i;
-    } else if (throttle <= 3) {
-        ++throttle;
+    } else if (p.throttle <= 3) {
+        ++p.throttle;
     }
+    p.turn = steer_turns[choice];
+    if (p.turn == 0 && p.speed != 0)
+        p.flipped = p.dx.whole < 0;
+}
+}  // namespace
 
-    turn = steer_turns[choice];
-    if (turn == 0 && speed != 0)
-        flipped = dx.whole < 0;
+void Plane::fly_home()
+{
+    if (on_ground)
+        return;
+    if (within_home(15)) {
+        respawn();
+        return;
+    }
+    steer_to(home_x, home_y, nullptr, false, weave_now());
+}
+
+void Plane::steer_to(int gx, int gy, Object* target, bool detour, int weave)
+{
+    if (recover_from_stall(*this))
+        return;
+    const int d = x.whole - gx;
+    if (std::abs(d) > (special_edition() ? 160 : 200)) {
+        cruise_toward(*this, d, weave);
+        return;
+    }
+    if (!detour)
+        counter = CRUISE_NONE;
+    pull_onto_goal(*this, gx, gy);
+
+    Plane trial(*this);
+    Trial trials[3];
+    look_ahead(trial, *this, gx, gy, trials);
+    trial = *this;
+    if (target && firing_solution(target, trial))
+        firing = true;
+    take_turn(*this, best_turn(trials), trials);
 }
 
 bool Plane::blocked_at(int bx, int by, int clearance)
 {
     if (clearance > 50)
         return false;
-    if (clearance < (edition == 2 ? 20 : 22))
+    if (clearance < (special_edition() ? 22 : 20))
         return true;
     for (Object* obj : world_objects) {
         bool intact;
         if (const Target* t = dynamic_cast<const Target*>(obj))
             intact = !t->destroyed;
-        else if (const Ox* ox = edition != 2 ? dynamic_cast<const Ox*>(obj) : nullptr)
+        else if (const Ox* ox = special_edition() ? dynamic_cast<const Ox*>(obj) : nullptr)
             intact = !ox->dead;
         else
             continue;
@@ -180,11 +210,11 @@ bool Plane::firing_solution(Object* target, const Plane& trial)
 
     Point enemy{target->x, target->y, target->dx, target->dy};
     const Plane* plane = dynamic_cast<const Plane*>(target);
-    const bool follow_turn = edition != 2 && plane &&
+    const bool follow_turn = special_edition() && plane &&
                              (plane->state == PLANE_FLYING || plane->state == PLANE_DAMAGED) &&
                              plane->turn != 0;
     int heading = target->heading;
-    const int furthest = edition == 2 ? 15625 : 22500;
+    const int furthest = special_edition() ? 22500 : 15625;
 
     for (int i = 0; i < 10; ++i) {
         bullet.step();

@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "flow/main_loop.h"
-#include "flow/options.h"
-#include "presentation/world_link.h"
 #include "world/bird.h"
 #include "world/bullet.h"
+#include "world/clock.h"
 #include "world/computerplane.h"
 #include "world/flock.h"
 #include "world/frag.h"
 #include "world/ground.h"
 #include "world/level.h"
 #include "world/outcome.h"
+#include "world/rules.h"
 #include "world/smoke.h"
+#include "world/world_link.h"
 
 namespace {
 // Keeps a target's top below the ceiling.
@@ -25,7 +25,7 @@ int aim_distance(int x1, int y1, int x2, int y2)
 {
     const int a = std::abs(x1 - x2);
     int b = std::abs(y1 - y2);
-    if (edition != 2)
+    if (special_edition())
         b += b >> 1;
     if (a > 100 || b > 100)
         return -1;
@@ -76,11 +76,11 @@ bool Target::update()
     counter = std::max(counter - 1, 0);
     const int side = colour == colour_team1 ? 0 : 1;
     if (destroyed) {
-        sprite = find_sprite(SPRITE_DEBR, side, 0, 0, 0);
-        mask = target_masks[4];
+        sprite = world_link().find_sprite(SPRITE_DEBR, side, 0, 0, 0);
+        mask = world_link().shape(SHAPE_TARGET, 4);
     } else {
-        sprite = find_sprite(SPRITE_TARG, side, kind, (frame_counter / 2) % 4, 0);
-        mask = target_masks[kind];
+        sprite = world_link().find_sprite(SPRITE_TARG, side, kind, (frame_counter / 2) % 4, 0);
+        mask = world_link().shape(SHAPE_TARGET, kind);
     }
     return true;
 }
@@ -97,7 +97,7 @@ void Target::fire_at(Object* plane)
     const int vx = (ax - x.whole) * s / dist;
     const int vy = (ay - y.whole) * s / dist;
     add_object(children, new Bullet(this, Fixed(vx), Fixed(vy)));
-    shot_unplayed = !(is_visible(this) && play_one_shot(2, KIND_SHOT, 0));
+    shot_unplayed = !(world_link().is_visible(this) && world_link().play_one_shot(2, KIND_SHOT, 0));
 }
 
 bool Target::on_radar() { return !destroyed; }
@@ -111,7 +111,7 @@ void Target::collide(Object* other)
     if (dynamic_cast<Bullet*>(other)) {
         counter += 10;
         const int threshold = 10 * level + 10;
-        const bool wrecked = edition == 2 ? counter >= threshold : counter > threshold;
+        const bool wrecked = special_edition() ? counter > threshold : counter >= threshold;
         if (!wrecked)
             return;
     }
@@ -121,9 +121,9 @@ void Target::collide(Object* other)
 void Target::destroy()
 {
     destroyed = 1;
-    const bool heard = is_visible(this) && play_one_shot(1, KIND_FRAGMENTS, 0);
+    const bool heard = world_link().is_visible(this) && world_link().play_one_shot(1, KIND_FRAGMENTS, 0);
     if (kind == 2)
-        explode(edition == 2 ? max_speed : min_speed, 1, false, !heard);
+        explode(special_edition() ? min_speed : max_speed, 1, false, !heard);
     else
         explode(explosion_power(), 2, false, !heard);
     award_opponents(kind == 2 ? 200 : 100);
@@ -138,5 +138,5 @@ void Target::destroy()
 void Target::make_sound()
 {
     if (firing && shot_unplayed)
-        request_sound(KIND_SHOT, 0, this);
+        world_link().request_sound(KIND_SHOT, 0, this);
 }

@@ -63,9 +63,11 @@ constexpr Point points[] = {
     {1415, 80, EASE},
     {1440, 86, EASE},
     {1460, 84, EASE},
-    {1490, 110, EASE},
-    {1520, 118, EASE},
-    {1550, 96, EASE},
+    // Easing down to the other side, no higher than its plateau soon after:
+    // the computer pilots cruise over it in loops whose low points must clear it.
+    {1490, 80, EASE},
+    {1520, 76, EASE},
+    {1550, 74, EASE},
     {1574, 74, EASE},
     {1604, 74, LINE},
     // The eastern plateau with the other side's bases.

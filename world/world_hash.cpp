@@ -3,8 +3,8 @@
 #include <cstring>
 #include <typeinfo>
 
-#include "flow/main_loop.h"
 #include "world/bird.h"
+#include "world/clock.h"
 #include "world/collisions.h"
 #include "world/computerplane.h"
 #include "world/frag.h"
@@ -89,8 +89,6 @@ void add_object_fields(Digest& h, const Object& o)
     h.add(o.colour);
     h.add(o.sprite != nullptr);
     h.add(o.mask != nullptr);
-    h.add(o.sliding);
-    h.add(o.slide_pitch);
     h.add(o.slide_rate);
     h.add(static_cast<int64_t>(o.children.size()));
 }
@@ -120,13 +118,11 @@ void add_class_fields(Digest& h, const Object& o)
         }
     } else if (const Frag* f = dynamic_cast<const Frag*>(&o)) {
         h.add(f->kind);
-        h.add(f->sounding);
     } else if (const Smoke* s = dynamic_cast<const Smoke*>(&o)) {
         h.add(place_of(s->source.get()));
     } else if (const Target* t = dynamic_cast<const Target*>(&o)) {
         h.add(t->kind);
         h.add(t->destroyed);
-        h.add(t->shot_unplayed);
     } else if (const Ox* ox = dynamic_cast<const Ox*>(&o)) {
         h.add(ox->dead);
     }
@@ -138,7 +134,9 @@ uint64_t world_hash()
 {
     Digest h;
     // What each copy keeps for its own player alone (which plane is local,
-    // "THE END", a quit, the moment its round ends) stays out.
+    // "THE END", a quit, the moment its round ends) stays out, and so does
+    // what only the sound keeps: the timer's ticks and what is on screen
+    // change it.
     h.add(frame_counter);
     h.add(latency_phase);
     h.add(seed);
@@ -146,7 +144,6 @@ uint64_t world_hash()
     h.add(max_speed);
     h.add(fire_range2);
     h.add(carried_score);
-    h.add(sounding_frags);
     h.add(jolt_x);
     h.add(jolt_y);
     h.add(place_of(score_holder[0].get()));

@@ -6,5 +6,5 @@
 // enter only as positions in the world list, so two runs of the same game
 // give the same digests frame by frame.  What only one copy of a network
 // game knows (which plane is its own, its "THE END") is left out, so the
-// copies of one game can be compared too.
+// copies of one game can be compared too; so is what only the sound reads.
 uint64_t world_hash();

@@ -4,20 +4,13 @@
 
 #include <string>
 
-#include "flow/cv_excep.h"
+#include "base/cv_excep.h"
 #include "presentation/graphics/close_button.h"
 #include "presentation/graphics/pcx_check.h"
 #include "presentation/graphics/sprites.h"
 
 // Distinct stand-ins until graphics_init makes the real ones, so that the
 // sides still differ when the world runs without a screen.
-int colour_black = 0;
-int colour_team1 = 1;
-int colour_team2 = 2;
-int colour_white = 3;
-int colour_green = 4;
-int colour_neutral = 5;
-int colour_brown = 6;
 
 int screen_width = 0;
 int screen_height = 0;

@@ -2,7 +2,7 @@
 
 struct BITMAP;
 
-#include "presentation/world_link.h"  // the colours
+#include "world/colours.h"
 
 extern int screen_width;
 extern int screen_height;

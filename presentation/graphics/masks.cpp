@@ -1,4 +1,4 @@
-#include "presentation/world_link.h"
+#include "presentation/world_services.h"
 
 #include "presentation/graphics/art_sets.h"
 

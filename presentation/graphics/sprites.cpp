@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "flow/options.h"
+#include "presentation/settings.h"
 #include "presentation/graphics/builtin_images.h"
 #include "presentation/graphics/graphics.h"
 #include "presentation/graphics/pcx_check.h"
@@ -88,7 +88,9 @@ Sprite_entry* find_sprite(Sprite_set set, int d1, int d2, int d3, int d4)
     const std::string name = sprite_name(set_names[set], d1, d2, d3, d4);
     if (name.empty())
         return nullptr;
-    return sprite_table[name];
+    // A miss adds nothing to the table.
+    const auto found = sprite_table.find(name);
+    return found == sprite_table.end() ? nullptr : found->second;
 }
 
 void load_sprite(const std::string& set, const unsigned char* image, int width, int height,

@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "presentation/world_link.h"
+#include "presentation/world_services.h"
 
 struct BITMAP;
 

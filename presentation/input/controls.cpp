@@ -2,13 +2,9 @@
 
 #include <allegro.h>
 
-#include "flow/history.h"
-#include "flow/main_loop.h"
-#include "flow/menus.h"
-#include "flow/options.h"
 #include "presentation/graphics/drawing.h"
 #include "presentation/graphics/graphics.h"
-#include "presentation/timing/tick_wait.h"
+#include "presentation/settings.h"
 
 std::atomic<int32_t> keys_held{0};
 std::atomic<int32_t> keys_latched{0};
@@ -160,7 +156,7 @@ void read_joystick()
     joy_latched = joy_current | (joy_latched & ~joy_delivered);
 }
 
-int read_controls()
+int read_keys()
 {
     int word;
     if (ibm_keyboard.load()) {
@@ -176,20 +172,8 @@ int read_controls()
         joy_delivered = joy_latched;
         joy_latched = joy_current;
     }
-    return history_filter(word);
+    return word;
 }
 
-void joystick_init()
-{
-    draw_title();
-    draw_text(0, 160 * (screen_height / logical_height), colour_white, false,
-              "Center joystick and press any key to continue");
-    present_frame();
-    while (poll_key() == 0) {
-        catch_up_ticks();
-        wait_for_tick();
-    }
-    install_joystick(JOY_TYPE_AUTODETECT);
-}
-
+void joystick_start() { install_joystick(JOY_TYPE_AUTODETECT); }
 void joystick_exit() { remove_joystick(); }

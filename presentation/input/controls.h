@@ -37,13 +37,13 @@ struct Joystick_sample {
 };
 int joystick_control(const Joystick_sample& sample);
 
-void joystick_init();
+void joystick_start();
 void joystick_exit();
 void read_joystick();
 
 // --- the control word --------------------------------------------------------
-// This frame's local word, after recording or playback.
-int read_controls();
+// This frame's word from the keys and the joystick, before the history sees it.
+int read_keys();
 
 // Where the keys and the joystick are read from; tests script them.
 extern bool (*key_waiting)();

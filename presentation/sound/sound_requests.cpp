@@ -6,14 +6,14 @@
 #include <typeinfo>
 #include <utility>
 
-#include "flow/options.h"
+#include "world/frag.h"
 #include "world/object.h"
+#include "world/rules.h"
 
 std::map<Object*, Sound_request> sound_requests;
 std::map<Object*, std::unique_ptr<Sound>> active_sounds;
 int sound_ticks = 0;
 // Kept by the fragments; defined here until they have a home of their own.
-int sounding_frags = 0;
 Tune title_tune(std::string(tune_text), 1440);
 Tune fragment_tune(std::string(tune_text), 1440);
 int tune_mode = TUNE_MODE_NONE;

@@ -10,7 +10,7 @@
 #include "presentation/sound/sounds.h"
 #include "presentation/sound/tune_text.h"
 #include "presentation/tune/tune.h"
-#include "presentation/world_link.h"
+#include "presentation/world_services.h"
 
 enum Tune_mode {
     TUNE_MODE_NONE = 0,
@@ -21,7 +21,6 @@ enum Tune_mode {
 extern std::map<Object*, Sound_request> sound_requests;
 extern std::map<Object*, std::unique_ptr<Sound>> active_sounds;
 extern int sound_ticks;
-extern int sounding_frags;
 extern Tune title_tune;
 extern Tune fragment_tune;
 extern int tune_mode;

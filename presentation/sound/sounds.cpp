@@ -2,9 +2,9 @@
 
 #include <tuple>
 
-#include "flow/options.h"
 #include "presentation/sound/sound_requests.h"
 #include "world/object.h"
+#include "world/rules.h"
 
 namespace {
 constexpr Pitch SHOT_OFF_BEAT = 0xF000;

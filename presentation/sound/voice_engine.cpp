@@ -175,59 +175,77 @@ void free_voice_holder(Voice_holder* holder)
     delete holder;
 }
 
-bool play_tone(Pitch d, int kind, Voice_holder** slot)
+namespace {
+SAMPLE* recorded_sample(int kind)
 {
     auto recorded = loop_samples.find(kind);
-    SAMPLE* sample = recorded == loop_samples.end() ? nullptr : recorded->second;
-    if (d == 0)
-        d = 0xFFFF;
+    return recorded == loop_samples.end() ? nullptr : recorded->second;
+}
 
+// The slot's voice, or none once it has stopped by itself.
+Voice_holder* live_holder(Voice_holder** slot)
+{
     Voice_holder* holder = *slot;
     if (holder && !voice_library().voice_playing(holder->voice)) {
         release(slot);
         holder = nullptr;
     }
-    if (holder && holder->divisor == d && holder->sample == sample)
-        return true;
+    return holder;
+}
 
-    if (sample) {
-        const Pitch b = base_divisor(kind);
-        if (holder && holder->sample == sample) {
-            // Without a base divisor the recording keeps its own rate.
-            if (b != 0) {
-                voice_library().set_frequency(holder->voice, recording_rate(sample->freq, b, d));
-                holder->divisor = d;
-            }
-            return true;
+bool play_recording(Pitch d, SAMPLE* sample, Pitch b, Voice_holder** slot)
+{
+    Voice_holder* holder = *slot;
+    if (holder && holder->sample == sample) {
+        // Without a base divisor the recording keeps its own rate.
+        if (b != 0) {
+            voice_library().set_frequency(holder->voice, recording_rate(sample->freq, b, d));
+            holder->divisor = d;
         }
-        if (holder)
-            release(slot);
-        return start_recording(d, sample, b, slot);
+        return true;
     }
+    if (holder)
+        release(slot);
+    return start_recording(d, sample, b, slot);
+}
 
+// A near divisor retunes the playing wave, unless that needs a rate beyond
+// the library's: then the wave is built anew.
+bool retune_wave(Voice_holder* holder, Pitch d)
+{
+    const int16_t delta = static_cast<int16_t>(d - holder->divisor);
+    if (!holder->owned || delta < -8 || delta > 8)
+        return false;
+    const double hz = retuned_hz(holder->sample->freq, holder->sample->len, d);
+    if (!rate_in_range(hz))
+        return false;
+    voice_library().set_frequency(holder->voice, static_cast<int>(hz));
+    holder->divisor = d;
+    return true;
+}
+
+bool play_wave(Pitch d, Voice_holder** slot)
+{
     // Divisors too small for a wave of two samples are as silent as a rest.
     const bool silent = d == REST_DIVISOR || wave_shape(d).length == 0;
-    if (holder) {
-        if (silent) {
-            release(slot);
-            return true;
-        }
-        const int16_t delta = static_cast<int16_t>(d - holder->divisor);
-        if (holder->owned && delta >= -8 && delta <= 8) {
-            // A wave retuned far from the length it was built for would need
-            // a rate beyond the library's: then it is built anew.
-            const double hz = retuned_hz(holder->sample->freq, holder->sample->len, d);
-            if (rate_in_range(hz)) {
-                voice_library().set_frequency(holder->voice, static_cast<int>(hz));
-                holder->divisor = d;
-                return true;
-            }
-        }
-        release(slot);
-    }
-    if (silent)
+    Voice_holder* holder = *slot;
+    if (holder && !silent && retune_wave(holder, d))
         return true;
-    return start_wave(d, slot);
+    if (holder)
+        release(slot);
+    return silent || start_wave(d, slot);
+}
+}  // namespace
+
+bool play_tone(Pitch d, int kind, Voice_holder** slot)
+{
+    SAMPLE* sample = recorded_sample(kind);
+    if (d == 0)
+        d = 0xFFFF;
+    Voice_holder* holder = live_holder(slot);
+    if (holder && holder->divisor == d && holder->sample == sample)
+        return true;
+    return sample ? play_recording(d, sample, base_divisor(kind), slot) : play_wave(d, slot);
 }
 
 SAMPLE* one_shot_sample(int index)

@@ -18,8 +18,8 @@ scored() { [ "$(count_colour "$1" "$CYAN" 40 472 40 8)" -gt 0 ]; }
 # Seed 4660 and the live marker, then (frame, controls): throttle 1, pull up
 # 4, push down 8, bomb 256.
 le16() { printf "\\$(printf %03o $(( $1 & 255 )))\\$(printf %03o $(( ($1 >> 8) & 255 )))"; }
-for v in 4660 65535  0 1 4 0 12 4 15 0 29 8 32 0 \
-         37 256 38 0 41 256 42 0 45 256 46 0 49 256 50 0 53 256 54 0; do
+for v in 4660 65535  0 1 4 0 12 4 15 0 26 8 29 0 \
+         34 256 35 0 38 256 39 0 42 256 43 0 46 256 47 0 50 256 51 0; do
   le16 "$v"
 done >"$WORK/bombing.his"
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "flow/cv_excep.h"
+#include "base/cv_excep.h"
 #include "flow/history.h"
 #include "flow/main_loop.h"
 #include "support/option_state.h"

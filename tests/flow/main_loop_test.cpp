@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -8,7 +9,7 @@
 #include "flow/options.h"
 #include "presentation/graphics/close_button.h"
 #include "presentation/timing/tick_wait.h"
-#include "support/option_state.h"
+#include "support/program_state.h"
 #include "world/object.h"
 
 namespace {
@@ -39,19 +40,8 @@ void clear_world()
 class Update_pass : public testing::Test {
 protected:
     std::vector<std::string> log;
-    void SetUp() override
-    {
-        initial_options().restore();
-        game_state = GAME_PLAYING;
-        frame_counter = 0;
-        latency_phase = 0;
-    }
-    void TearDown() override
-    {
-        clear_world();
-        initial_options().restore();
-        game_state = GAME_PLAYING;
-    }
+    // The probes log into this fixture: they go before it does.
+    void TearDown() override { clear_world(); }
 };
 
 TEST_F(Update_pass, ChildrenRunInTheSamePassAndOutliveTheirParent)
@@ -147,7 +137,6 @@ protected:
 
     void SetUp() override
     {
-        Update_pass::SetUp();
         tick_source = scripted_clock;
         fake_ticks = 0;
         clock_armed = false;
@@ -192,6 +181,7 @@ TEST_F(Pacing, FramesFollowTheTicks)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frame_length);
         clear_world();
+        reset_program_state();
         SetUp();
         run(c.frame_length, c.stall_after_frame, c.stall_ticks, static_cast<int>(c.ticks.size()));
         EXPECT_EQ(frame_ticks, c.ticks);
@@ -266,6 +256,7 @@ TEST_F(Waiting_pacing, TheLoopSleepsOnlyWhenNoFrameIsDue)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frame_length);
         clear_world();
+        reset_program_state();
         SetUp();
         run(c.frame_length, c.stall_after_frame, c.stall_ticks, static_cast<int>(c.ticks.size()));
         EXPECT_EQ(frame_ticks, c.ticks);
@@ -278,6 +269,30 @@ TEST_F(Waiting_pacing, ClosingTheWindowEndsPlayBeforeAnotherFrame)
     close_at_wait = 5;  // while waiting for the third frame
     EXPECT_THROW(run(20, 0, 0, 100), Window_closed);
     EXPECT_EQ(frame_ticks, (std::vector<int>{2, 4}));
+}
+
+// Catching up counts each tick between the last one seen and the clock,
+// also across the wrap of the counter, and never runs ahead of the clock.
+TEST(Catch_up, CountsTheTicksUpToTheClock)
+{
+    struct Case {
+        int32_t seen, clock;
+        uint32_t units;  // ten for each tick counted
+    };
+    static int32_t clock_value;
+    const auto saved = tick_source;
+    tick_source = [] { return clock_value; };
+    for (const Case& c : {Case{0, 0, 0}, Case{5, 9, 40}, Case{INT32_MAX - 1, INT32_MIN + 1, 30},
+                          Case{1000, 3, 0}, Case{INT32_MAX, 0, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.seen << " -> " << c.clock);
+        ticks_seen = c.seen;
+        clock_value = c.clock;
+        time_units = 0;
+        catch_up_ticks();
+        EXPECT_EQ(ticks_seen, c.clock);
+        EXPECT_EQ(time_units, c.units);
+    }
+    tick_source = saved;
 }
 
 }  // namespace

@@ -12,16 +12,11 @@
 #include "presentation/graphics/close_button.h"
 #include "presentation/input/controls.h"
 #include "presentation/timing/tick_wait.h"
-#include "support/option_state.h"
 #include "support/screen_fixture.h"
 
 namespace {
 
-class Menus : public testing::Test {
-protected:
-    void SetUp() override { initial_options().restore(); }
-    void TearDown() override { initial_options().restore(); }
-};
+class Menus : public testing::Test {};
 
 std::deque<int> characters(const std::string& text)
 {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/cv_excep.h"
+#include "base/cv_excep.h"
 #include "flow/options.h"
 #include "support/option_state.h"
 
@@ -28,11 +28,7 @@ Parse_result parse(const std::vector<std::string>& args)
     return result;
 }
 
-class Options : public testing::Test {
-protected:
-    void SetUp() override { initial_options().restore(); }
-    void TearDown() override { initial_options().restore(); }
-};
+class Options : public testing::Test {};
 
 struct Case {
     const char* name;
@@ -72,12 +68,15 @@ const std::vector<Case> cases = {
     {"integer_negative", {"-y-2"}, [](Option_state& s) { s.latency = -2; }, "", ""},
     {"integer_leading_zero_is_decimal", {"-g010"}, [](Option_state& s) { s.level = 10; }, "", ""},
     {"integer_hex_prefix_reads_zero", {"-R0x10"}, [](Option_state& s) { s.max_clients = 0; }, "", ""},
-    {"integer_limits", {"-E2147483647", "-g-2147483648"},
+    {"integer_limits", {"-E2147483647", "-y-2147483648"},
      [](Option_state& s) {
          s.computer_planes = 2147483647;
-         s.level = -2147483648;
+         s.latency = -2147483648;
      },
      "", ""},
+    {"lowest_start_level", {"-g0"}, [](Option_state& s) { s.level = 0; }, "", ""},
+    {"start_level_below_lowest", {"-g3", "-g-1", "-s"}, [](Option_state& s) { s.level = 3; },
+     "Option -g requires an integer of at least 0, not: -1", ""},
     {"integer_missing", {"-y"}, [](Option_state&) {}, "Option -y requires a valid integer", ""},
     {"integer_not_a_number", {"-yfast"}, [](Option_state&) {},
      "Option -y requires a valid integer, not: fast", ""},

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/cv_excep.h"
+#include "base/cv_excep.h"
 #include "flow/history.h"
 #include "flow/main_loop.h"
 #include "flow/options.h"

@@ -51,7 +51,6 @@ protected:
 
     void SetUp() override
     {
-        initial_options().restore();
         picture.bitmap = create_bitmap_ex(8, 32, 32);
         clear_to_color(picture.bitmap, Fix::TEAM2);
         player = new Playerplane(1270, Fix::TEAM1, false, false, 5, false, false, false);
@@ -70,7 +69,6 @@ protected:
         show_the_end = false;
         carried_score = 0;
         destroy_bitmap(picture.bitmap);
-        initial_options().restore();
     }
     void place_player(int x0, int y0)
     {

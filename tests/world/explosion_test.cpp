@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "presentation/world_link.h"
+#include "presentation/world_services.h"
 #include "world/bomb.h"
 #include "world/bullet.h"
 #include "world/frag.h"

@@ -98,18 +98,21 @@ TEST_F(Outcome_rules, ADecidedPlaneKeepsItsOutcome)
 
 TEST_F(Outcome_rules, NetworkComputerPlanesOnTheWinningSide)
 {
-    computer_planes = 2;
-    start(MODE_NETWORK);
-    computer_planes = 2;
-    setup_round();
-    std::vector<Plane*> all = planes();
-    ASSERT_EQ(all.size(), 3u);  // the local player and two computer planes
-    all[2]->state = PLANE_CRASHED;  // team 1's computer plane, a wreck
-    side_defeated(colour_team2);
-    EXPECT_EQ(all[0]->outcome, OUTCOME_WON);
-    EXPECT_EQ(all[1]->outcome, OUTCOME_LOST);  // team 2
-    // A computer plane counts as one on its last life: a wreck loses.
-    EXPECT_EQ(all[2]->outcome, OUTCOME_LOST);
+    // A computer plane counts as one on its last life: flying it wins, a
+    // wreck loses.
+    for (Plane_state state : {PLANE_FLYING, PLANE_CRASHED}) {
+        computer_planes = 2;
+        start(MODE_NETWORK);
+        computer_planes = 2;
+        setup_round();
+        std::vector<Plane*> all = planes();
+        ASSERT_EQ(all.size(), 3u);  // the local player and two computer planes
+        all[2]->state = state;      // team 1's computer plane
+        side_defeated(colour_team2);
+        EXPECT_EQ(all[0]->outcome, OUTCOME_WON);
+        EXPECT_EQ(all[1]->outcome, OUTCOME_LOST);  // team 2
+        EXPECT_EQ(all[2]->outcome, state == PLANE_FLYING ? OUTCOME_WON : OUTCOME_LOST) << state;
+    }
 }
 
 TEST_F(Outcome_rules, LivesBecomePointsAndTheLevelRises)

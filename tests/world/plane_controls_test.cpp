@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "presentation/world_link.h"
+#include "presentation/world_services.h"
 #include "world/control_word.h"
 #include "world/plane.h"
 #include "world_fixture.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "presentation/world_link.h"
+#include "presentation/world_services.h"
 #include "world/bird.h"
 #include "world/bomb.h"
 #include "world/bullet.h"
@@ -318,6 +318,26 @@ TEST_F(Plane_flight, BulletsLeaveAtLevelPlusSpeedPlusTen)
     const std::size_t before = world_objects.size();
     frame(plane, 2);
     EXPECT_EQ(world_objects.size(), before);
+}
+
+TEST_F(Plane_flight, AtTheLowestStartLevelAShotLeavesItsPlane)
+{
+    // Below level 0 a bullet starts inside its own plane's box; such a start
+    // level is brought up to 0.
+    level = -1;
+    set_level_parameters();
+    for (bool flipped : {false, true}) {
+        airborne(plane, 1500, 150, 5, 6);
+        plane->flipped = flipped;
+        plane->state = PLANE_FLYING;
+        plane->throttle = 1;
+        for (int n = 0; n < 4; ++n) {
+            plane->firing = true;
+            update_world();
+            detect_collisions();
+        }
+        EXPECT_EQ(plane->state, PLANE_FLYING) << flipped;
+    }
 }
 
 TEST_F(Plane_flight, PlaneOnPlaneJolt)

@@ -69,7 +69,7 @@ TEST(Replay, ARecordedGamePlaysBackFrameByFrame)
         open_history();
         EXPECT_EQ(seed, 0x1357);
         setup_round();  // the run sets up after reading the file
-        control_reader = read_controls;
+        connect_world();
         for (std::size_t i = 0; i < live.size(); ++i)
             replayed.push_back(driver.step());
         close_history();

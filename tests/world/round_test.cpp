@@ -37,9 +37,6 @@ protected:
     {
         delete_objects(world_objects);
         player_plane = nullptr;
-        make_remote_plane = nullptr;
-        local_player = client_count = 0;
-        initial_options().restore();
     }
     void setup(int mode, int start_level = 0)
     {
@@ -68,9 +65,9 @@ TEST_F(Round_setup, LevelParameters)
     };
     const std::vector<Case> cases = {
         {0, 0, 4, 8, 1600},   {1, 1, 5, 9, 2500},       {6, 6, 10, 14, 10000},
-        {9, 9, 13, 17, 10000}, {-3, -3, 1, 5, 100},
+        {9, 9, 13, 17, 10000},
         // Beyond what the formulas serve, the start level is brought back in.
-        {-4, -3, 1, 5, 100},  {-2000000000, -3, 1, 5, 100}, {2000000000, 1000, 1004, 1008, 10000},
+        {-1, 0, 4, 8, 1600},  {-2000000000, 0, 4, 8, 1600}, {2000000000, 1000, 1004, 1008, 10000},
     };
     for (const Case& c : cases) {
         setup(MODE_SINGLE, c.level);

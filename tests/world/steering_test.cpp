@@ -133,6 +133,22 @@ TEST_F(Steering, SafeAtBothEndsOfTheField)
     }
 }
 
+TEST_F(Steering, TheLookAheadPastTheWestWallSeesTheWall)
+{
+    level = 9;
+    set_level_parameters();
+    fly(0, 210, max_speed, 8, true);
+    // Each trial's middle lies at column -9, less than 20 units above the
+    // wall's height: every trial is too low.
+    Plane trial(*plane);
+    trial.set_velocity(max_speed, 8);
+    trial.move();
+    ASSERT_EQ(trial.x.whole + 8, -9);
+    plane->steer_to(150, 150, nullptr, false, 0);
+    EXPECT_EQ(plane->throttle, 1);  // closed by a step
+    EXPECT_EQ(plane->turn, 1);      // nose up: the most clearance
+}
+
 TEST_F(Steering, BlockedAt)
 {
     Target* intact = add(new Target(1550, colour_team2, 0));

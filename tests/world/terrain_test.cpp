@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <vector>
 
 #include "world/ground.h"
+#include "world/round.h"
 
 namespace {
 
@@ -33,6 +35,25 @@ TEST(Terrain, WallsAndTheirSlopes)
         EXPECT_EQ(initial_ground[c], 181 + (c - 2770)) << c;
     for (int c = 2788; c < FIELD_WIDTH; ++c)
         EXPECT_EQ(initial_ground[c], 199) << c;
+}
+
+TEST(Terrain, ReadsPastTheEndsLandOnTheWalls)
+{
+    // The look-ahead of a plane at the west wall asks for column -9; the
+    // memory before the terrain is not the terrain.
+    struct Case {
+        int column, lands_on;
+    };
+    const std::vector<Case> cases = {
+        {INT_MIN, 0}, {-9, 0},    {-1, 0},    {0, 0},          {1, 1},
+        {2998, 2998}, {2999, 2999}, {3000, 2999}, {3008, 2999}, {INT_MAX, 2999},
+    };
+    reset_ground();
+    for (const Case& c : cases) {
+        EXPECT_EQ(field_column(c.column), c.lands_on) << c.column;
+        EXPECT_EQ(initial_ground_at(c.column), initial_ground[c.lands_on]) << c.column;
+        EXPECT_EQ(ground_at(c.column), ground[c.lands_on]) << c.column;
+    }
 }
 
 TEST(Terrain, LevelStretchesForBasesAndTargets)

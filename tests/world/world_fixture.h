@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "flow/game_link.h"
 #include "flow/main_loop.h"
 #include "flow/options.h"
 #include "presentation/sound/sound_requests.h"
@@ -33,6 +34,7 @@ struct World_rules {
 inline void clean_world(const World_rules& rules)
 {
     initial_options().restore();
+    connect_world();
     game_mode = rules.mode;
     level = rules.level;
     edition = rules.edition;
@@ -82,7 +84,7 @@ public:
     {
         delete_objects(world_objects);
         player_plane = nullptr;
-        control_reader = read_controls;
+        connect_world();
         tick_source = saved_clock;
         active() = nullptr;
         initial_options().restore();

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "world/bullet.h"
@@ -69,6 +72,114 @@ TEST(World_run, SameScriptSameWorldFrameByFrame)
             // The world really moves.
             EXPECT_GT(std::set<uint64_t>(first.begin(), first.end()).size(), first.size() / 2);
         }
+    }
+}
+
+TEST(World_run, SoundSideStateLeavesTheHashAlone)
+{
+    // The same game twice; the second time the timer ticks at its own pace
+    // and another screen hears other shots and explosions.
+    World_rules r;
+    r.mode = MODE_COMPUTER;
+    r.level = 3;
+    const auto script = busy_script(1500, 31u);
+    // In the air over the other side's targets, so they fire.
+    auto over_targets = [] { put_in_air(player_plane, 1500, 120, min_speed, 0); };
+    std::vector<uint64_t> quiet, heard;
+    {
+        World_driver driver(r, script);
+        over_targets();
+        for (int i = 0; i < 1500 && game_state != GAME_LEAVE; ++i) {
+            quiet.push_back(driver.step());
+            if (game_state == GAME_NEXT_ROUND)
+                end_round();
+        }
+    }
+    int slides = 0, shots = 0, frags = 0;
+    {
+        World_driver driver(r, script);
+        auto other_sound_side = [&] {
+            sound_ticks += driver.frames % 3;
+            for (Object* obj : world_objects) {
+                slides += obj->sliding;
+                if (Target* t = dynamic_cast<Target*>(obj)) {
+                    t->shot_unplayed = !t->shot_unplayed;
+                    shots += t->firing;
+                } else if (Frag* f = dynamic_cast<Frag*>(obj)) {
+                    f->sounding = !f->sounding;
+                    if (f->sounding)
+                        f->register_noise();
+                    else
+                        f->unregister_noise();
+                    ++frags;
+                }
+            }
+        };
+        over_targets();
+        for (std::size_t i = 0; i < quiet.size(); ++i) {
+            heard.push_back(driver.step(other_sound_side));
+            if (game_state == GAME_NEXT_ROUND)
+                end_round();
+        }
+    }
+    // The game had all of them to hear.
+    EXPECT_GT(quiet.size(), 1000u);
+    EXPECT_GT(slides, 0);
+    EXPECT_GT(shots, 0);
+    EXPECT_GT(frags, 0);
+    ASSERT_EQ(heard.size(), quiet.size());
+    for (std::size_t i = 0; i < quiet.size(); ++i)
+        ASSERT_EQ(heard[i], quiet[i]) << "frame " << i;
+}
+
+// Where the computer planes of an idle game against the computer fly into
+// the ground on their own: in flight one frame, a wreck on the ground the
+// next, with no fall in between.  A plane diving at the parked player aims
+// at a point 4 units above it, deep in the band the steering keeps clear of,
+// so crashes within the steering's near limit of the player are the
+// player's doing and not counted.
+std::vector<int> unprovoked_ground_crashes(World_rules rules, int frames)
+{
+    World_driver driver(rules);
+    std::vector<int> columns;
+    std::map<const Plane*, Plane_state> before;
+    while (driver.frames < frames && game_state != GAME_LEAVE) {
+        const int round = driver.rounds;
+        driver.play_rounds(1);
+        if (driver.rounds != round) {
+            before.clear();
+            continue;
+        }
+        for (Object* obj : world_objects) {
+            const Computerplane* p = dynamic_cast<const Computerplane*>(obj);
+            if (!p)
+                continue;
+            const auto was = before.find(p);
+            const bool crashed = was != before.end() && was->second != PLANE_CRASHED &&
+                                 was->second != PLANE_FALLING && p->state == PLANE_CRASHED;
+            const bool on_ground = p->y.whole < ground_at(p->x.whole + 8) + 24;
+            const bool near_player = std::abs(p->x.whole - driver.player()->x.whole) <= 200;
+            if (crashed && on_ground && !near_player)
+                columns.push_back(p->x.whole);
+            before[p] = p->state;
+        }
+    }
+    return columns;
+}
+
+TEST(World_run, IdleAgainstTheComputerNoPlaneFliesIntoTheGround)
+{
+    // A long idle game at slow and fast levels; the planes cruise in loops
+    // between their home and the player's, over the hills in between.
+    for (int lvl : {0, 3, 6}) {
+        World_rules r;
+        r.mode = MODE_COMPUTER;
+        r.level = lvl;
+        const std::vector<int> crashes = unprovoked_ground_crashes(r, 20000);
+        std::string where;
+        for (int c : crashes)
+            where += " " + std::to_string(c);
+        EXPECT_TRUE(crashes.empty()) << "level " << lvl << ": crashes at" << where;
     }
 }
 

@@ -10,7 +10,7 @@
 #include "presentation/graphics/builtin_images.h"
 #include "presentation/graphics/graphics.h"
 #include "presentation/graphics/sprites.h"
-#include "presentation/world_link.h"
+#include "presentation/world_services.h"
 #include "support/allegro_headless.h"
 #include "support/temp_dir.h"
 
@@ -100,6 +100,7 @@ TEST_F(Sprite_table, NamesOutsideTheTableFindNothing)
         EXPECT_EQ(find_sprite(static_cast<Sprite_set>(n.set), n.d1, n.d2, n.d3, n.d4) != nullptr, n.found)
             << n.set << " " << n.d1 << n.d2 << n.d3 << n.d4;
     EXPECT_EQ(entries(), 223);
+    EXPECT_EQ(sprite_table.size(), 223u) << "a miss was added to the table";
 }
 
 TEST_F(Sprite_table, GeneratingWritesEachBuiltInPictureOnce)

@@ -7,9 +7,9 @@
 
 #include "flow/history.h"
 #include "flow/main_loop.h"
+#include "flow/menus.h"
 #include "flow/options.h"
 #include "presentation/input/controls.h"
-#include "support/option_state.h"
 #include "support/screen_fixture.h"
 
 namespace {
@@ -25,19 +25,7 @@ void clear_words()
     last_control = 0;
 }
 
-class Controls : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        initial_options().restore();
-        clear_words();
-    }
-    void TearDown() override
-    {
-        initial_options().restore();
-        clear_words();
-    }
-};
+class Controls : public testing::Test {};
 
 // A typed key as the library's key buffer holds it: scancode high, character low.
 int typed(int scancode, int character) { return (scancode << 8) | character; }
@@ -241,7 +229,6 @@ protected:
     Joystick_sample (*saved)() = nullptr;
     void SetUp() override
     {
-        Controls::SetUp();
         saved = sample_joystick;
         sample_joystick = scripted_joystick;
         joystick_script.clear();

@@ -10,6 +10,7 @@
 #include "presentation/sound/sound_requests.h"
 #include "presentation/sound/voice_engine.h"
 #include "presentation/sound/voice_library.h"
+#include "world/frag.h"
 #include "world/object.h"
 
 class Fake_voice_library : public Voice_library {
