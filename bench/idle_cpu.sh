@@ -9,9 +9,9 @@ source "$SRC/tests/e2e/lib.sh" "${1:-$SRC/build/corvane3}" "$SRC"
 SECONDS_MEASURED=${2:-10}
 TICK=$(getconf CLK_TCK)
 
-cpu_ticks() {  # pid -> user + system time in clock ticks
+cpu_ticks() {  # stat file -> user + system time in clock ticks
   # The name in parentheses may hold blanks: count fields after it.
-  sed 's/.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'
+  sed 's/.*) //' "$1" | awk '{ print $12 + $13 }'
 }
 
 measure() {  # stage args...
@@ -24,14 +24,20 @@ measure() {  # stage args...
   local game
   game=$(pgrep -P "$GAME_PID" | head -n1)
   [ -n "$game" ] || fail "$stage: the game is not running"
-  before=$(cpu_ticks "$game")
+  # The whole process, and its main thread (the game's own loops and drawing).
+  local main_before main_after
+  before=$(cpu_ticks "/proc/$game/stat")
+  main_before=$(cpu_ticks "/proc/$game/task/$game/stat")
   sleep "$SECONDS_MEASURED"
-  after=$(cpu_ticks "$game")
+  after=$(cpu_ticks "/proc/$game/stat")
+  main_after=$(cpu_ticks "/proc/$game/task/$game/stat")
   "$(dirname "$GAME")/close_window" "$WINDOW"
   wait_game 10
   [ "$RC" == 0 ] || { stop_game; fail "$stage: closing the window did not end the game"; }
-  awk -v s="$stage" -v a="$*" -v d=$(( after - before )) -v t="$TICK" -v n="$SECONDS_MEASURED" \
-    'BEGIN { printf "%-16s %-12s %5.1f %% of one core\n", s, a, 100 * d / t / n }'
+  awk -v s="$stage" -v a="$*" -v d=$(( after - before )) -v m=$(( main_after - main_before )) \
+    -v t="$TICK" -v n="$SECONDS_MEASURED" \
+    'BEGIN { printf "%-16s %-12s %5.1f %% of one core (main thread %.1f %%)\n", s, a,
+             100 * d / t / n, 100 * m / t / n }'
 }
 
 start_xvfb

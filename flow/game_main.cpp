@@ -9,13 +9,18 @@
 #include "flow/message.h"
 #include "flow/options.h"
 #include "flow/run_game.h"
+#include "flow/timer_slack.h"
 
 namespace {
 bool library_up = false;
 }
 
 // The library's own allegro_init, keeping its result for those who ask.
-void start_allegro() { library_up = allegro_init() == 0; }
+void start_allegro()
+{
+    const Relaxed_timer_slack relaxed;
+    library_up = allegro_init() == 0;
+}
 
 void shutdown_allegro()
 {
