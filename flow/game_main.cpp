@@ -9,6 +9,7 @@
 #include "flow/message.h"
 #include "flow/options.h"
 #include "flow/run_game.h"
+#include "flow/stop_signals.h"
 #include "flow/timer_slack.h"
 
 namespace {
@@ -18,8 +19,11 @@ bool library_up = false;
 // The library's own allegro_init, keeping its result for those who ask.
 void start_allegro()
 {
-    const Relaxed_timer_slack relaxed;
-    library_up = allegro_init() == 0;
+    {
+        const Relaxed_timer_slack relaxed;
+        library_up = allegro_init() == 0;
+    }
+    catch_stop_signals();  // the library has just put in handlers of its own
 }
 
 void shutdown_allegro()
@@ -72,6 +76,8 @@ int game_main(int argc, char** argv)
             else
                 run_game();
             return 0;
+        } catch (const Stop_signal& stop) {
+            return 128 + stop.number;  // the run has shut down: nothing to report
         } catch (const std::exception& e) {
             show_message(std::string("Error: ") + e.what());
             return 1;

@@ -9,6 +9,8 @@ extern std::string record_file;
 extern int last_control;
 
 void open_history();
+// The first frame is due: an existing recording file is replaced from here on.
+void start_recording();
 int history_filter(int word);
 // This frame's local word: the keys, recorded, or the recording played back.
 int read_controls();

@@ -4,6 +4,7 @@
 
 #include "flow/history.h"
 #include "flow/options.h"
+#include "flow/stop_signals.h"
 #include "netplay/exchange.h"
 #include "presentation/frame.h"
 #include "presentation/graphics/close_button.h"
@@ -63,7 +64,9 @@ int tick_count() { return tick_source(); }
 
 void catch_up_ticks()
 {
-    stop_if_window_closed();  // every wait passes here
+    // Every wait passes here.
+    stop_if_signalled();
+    stop_if_window_closed();
     for (;;) {
         const int32_t now = tick_count();
         if (now == ticks_seen)

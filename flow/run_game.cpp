@@ -62,6 +62,7 @@ std::vector<Run_step> run_game_steps()
          [] { net_role = role_menu(); }, {}},
         {"network", [] { return game_mode == MODE_NETWORK; }, network_setup, network_shutdown},
         {"round", {}, setup_round, {}},
+        {"recording", {}, start_recording, {}},
         {"main loop", {}, main_loop, {}},
     };
 }

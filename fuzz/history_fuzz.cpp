@@ -42,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::remove(played.c_str());
         return 0;  // a header too short to read is reported, not played
     }
+    start_recording();
     for (size_t frame = 0; frame < size + 8 && !playback_file.empty(); ++frame) {
         const int word = history_filter(0);
         if (word & ~0x3BFF)

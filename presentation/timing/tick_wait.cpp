@@ -35,16 +35,18 @@ constexpr std::chrono::milliseconds TIMER_GONE_LIMIT{200};
 
 void (*wait_for_tick)() = no_tick_wait;
 
-void signal_tick() { sem_post(&ticks.sem); }
+void signal_tick()
+{
+    const int saved_errno = errno;  // a signal handler must leave it as it was
+    sem_post(&ticks.sem);
+    errno = saved_errno;
+}
 
 bool wait_for_tick_signal(std::chrono::milliseconds limit)
 {
     const timespec until = deadline_after(limit);
-    int result;
-    do
-        result = sem_clockwait(&ticks.sem, CLOCK_MONOTONIC, &until);
-    while (result != 0 && errno == EINTR);
-    if (result != 0)
+    // A signal cuts the wait short: the caller looks at once at what it says.
+    if (sem_clockwait(&ticks.sem, CLOCK_MONOTONIC, &until) != 0)
         return false;
     drain();
     return true;

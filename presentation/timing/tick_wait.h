@@ -8,9 +8,10 @@
 // callback and signal handlers.
 void signal_tick();
 
-// Blocks until signal_tick was called since the last wait, or until the
-// limit passes; true when signalled.  For one waiting thread.  A wake-up may
-// come early, so callers check again what they wait for.
+// Blocks until signal_tick was called since the last wait, until the limit
+// passes or until a signal handler has run; true when signalled.  For one
+// waiting thread.  A wake-up may come early, so callers check again what
+// they wait for.
 bool wait_for_tick_signal(std::chrono::milliseconds limit);
 
 // Sleeps until the next tick, at most a few ticks' time in case the timer

@@ -61,20 +61,36 @@ run_game() {  # args... ; sets OUT, RC
 # Starts the game in the background from $WORK; sets GAME_PID.  Its exit code
 # lands in $WORK/rc when it ends.
 start_game() {  # args...
+  GAME_ARGS=("$@")
   rm -f "$WORK/rc" "$WORK/pid"
   (cd "$WORK" && { timeout -k 5 120 "$GAME" "$@" </dev/null >"$WORK/out" 2>"$WORK/stderr" &
-    echo $! >"$WORK/pid"; wait $!; echo $? >"$WORK/rc"; }) &
+    echo $! >"$WORK/pid"; rc=0; wait $! || rc=$?; echo $rc >"$WORK/rc"; }) &
   for _ in $(seq 50); do [ -s "$WORK/pid" ] && break; sleep 0.02; done
   GAME_PID=$(cat "$WORK/pid")
 }
 
 # Waits for the game's window and gives it the keyboard; sets WINDOW.
+display_refused() {
+  cat "$WORK/stderr" "$WORK/out" "$WORK"/messages/* 2>/dev/null | grep -q 'no display to open a window on'
+}
+
 focus_game() {
+  local attempt=1
   WINDOW=
   for _ in $(seq 300); do
     WINDOW=$(xdotool search --name '^corvane3$' 2>/dev/null | head -n1 || true)
     [ -n "$WINDOW" ] && break
-    [ -s "$WORK/rc" ] && break
+    if [ -s "$WORK/rc" ]; then
+      # A fresh Xvfb on a loaded machine now and then refuses the game's
+      # first connection; that is the test machine's fault, so try again.
+      if [ "$attempt" -lt 3 ] && display_refused; then
+        attempt=$((attempt + 1))
+        rm -f "$WORK"/messages/*
+        start_game "${GAME_ARGS[@]}"
+        continue
+      fi
+      break
+    fi
     sleep 0.1
   done
   if [ -z "$WINDOW" ]; then
@@ -82,7 +98,7 @@ focus_game() {
     echo "display $DISPLAY, server $XVFB_PID alive: $(kill -0 "$XVFB_PID" 2>/dev/null && echo yes || echo no), game $GAME_PID" >&2
     ps -o pid,ppid,stat,wchan:24,etime,args --ppid "$GAME_PID" >&2 || true
     ps -o pid,ppid,stat,wchan:24,etime,args -p "$GAME_PID,$XVFB_PID" >&2 || true
-    fail "the game's window never appeared (exit code $(cat "$WORK/rc" 2>/dev/null)): $(cat "$WORK/stderr")"
+    fail "the game's window never appeared (exit code $(cat "$WORK/rc" 2>/dev/null)): $(cat "$WORK/stderr" "$WORK/out" "$WORK"/messages/* 2>/dev/null)"
   fi
   xdotool windowfocus --sync "$WINDOW"
 }

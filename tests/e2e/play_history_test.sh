@@ -29,4 +29,11 @@ start_game -s -k -vfirst.his -hsecond.his
 wait_game 90
 expect_eq "playback exit code" 0 "$RC"
 cmp "$WORK/first.his" "$WORK/second.his" || fail "the replayed game was recorded differently"
+# A recording that cannot be written ends the game at its first write, with
+# the file and the reason.
+start_game -s -k -q -h/dev/full
+wait_game 30
+expect_eq "full disk exit code" 1 "$RC"
+expect_eq "full disk report" "Error: Unable to write history output file /dev/full: No space left on device" \
+  "$(cat "$WORK/messages/$(ls "$WORK/messages" | sort -n | tail -n1)")"
 echo "history tests passed"

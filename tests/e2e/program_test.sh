@@ -33,6 +33,12 @@ expect_eq "same file exit code" 1 "$RC"
 expect_eq "same file report" "Error: Unable to record onto the history file being played back" "$OUT"
 expect_eq "played file untouched" "0100ffff" "$(xxd -p "$WORK/game.his")"
 
+# A run that never reaches its first frame leaves an existing recording alone.
+printf '\x01\x00\xff\xff\x03\x00\x20\x00\x09\x00\x00\x00' > "$WORK/kept.his"
+run_game -s -k -h"$WORK/kept.his"
+expect_eq "kept recording exit code" 1 "$RC"
+expect_eq "kept recording untouched" "0100ffff0300200009000000" "$(xxd -p "$WORK/kept.his")"
+
 # A failed close while another error unwinds: the first error is reported.
 run_game -s -k -h/dev/full
 expect_eq "first error exit code" 1 "$RC"

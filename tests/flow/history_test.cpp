@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -203,6 +206,99 @@ TEST_F(History, HeaderShorterThanFourBytesFails)
     write_bytes(played, {0x01, 0x02, 0x03});
     playback_file = played;
     EXPECT_THROW(open_history(), std::ios::failure);
+}
+
+TEST_F(History, RecordsReachTheFileAsTheyAreMade)
+{
+    // Nothing may wait in a buffer: a signal or a crash must not lose it.
+    seed = 3;
+    record_file = recorded;
+    open_history();
+    start_recording();
+    play_frames(0, {0x20, 0x20, 0});
+    EXPECT_EQ(read_bytes(recorded), history_bytes(3, 0xFFFF, {{0, 0x20}, {2, 0}}));
+    close_history();
+}
+
+TEST_F(History, ExistingFileIsReplacedOnlyFromTheFirstFrame)
+{
+    const std::vector<uint8_t> old = history_bytes(5, 0xFFFF, {{0, 1}, {7, 2}, {9, 0}, {12, 3}, {20, 0}});
+    for (const bool first_frame : {false, true}) {
+        SCOPED_TRACE(first_frame ? "run reached its first frame" : "run ended before it");
+        reset();
+        write_bytes(recorded, old);
+        seed = 8;
+        record_file = recorded;
+        open_history();
+        EXPECT_EQ(read_bytes(recorded), old);
+        if (first_frame) {
+            start_recording();
+            play_frames(0, {0x01});
+        }
+        close_history();
+        EXPECT_EQ(read_bytes(recorded), first_frame ? history_bytes(8, 0xFFFF, {{0, 1}}) : old);
+    }
+}
+
+TEST_F(History, FailingWriteNamesTheFileAndTheReason)
+{
+    const std::string full_disk = "Unable to write history output file /dev/full: No space left on device";
+    // The header, written when the first frame comes.
+    record_file = "/dev/full";
+    open_history();
+    try {
+        start_recording();
+        ADD_FAILURE() << "no exception";
+    } catch (const cv_excep& e) {
+        EXPECT_EQ(std::string(e.what()), full_disk);
+    }
+    EXPECT_NO_THROW(close_history());
+
+    // A record in the middle of a game.
+    reset();
+    record_file = recorded;
+    open_history();
+    history_out.close();
+    history_out.open("/dev/full", std::ios::out | std::ios::binary | std::ios::app);
+    record_file = "/dev/full";
+    EXPECT_NO_THROW(play_frames(0, {0, 0}));  // no change, nothing written
+    try {
+        play_frames(2, {0x20});
+        ADD_FAILURE() << "no exception";
+    } catch (const cv_excep& e) {
+        EXPECT_EQ(std::string(e.what()), full_disk);
+    }
+    EXPECT_NO_THROW(close_history());
+}
+
+TEST_F(History, PlaybackFromAPipeReadsAsFromAFile)
+{
+    // Enough records that stamps straddle the stream's buffer boundaries,
+    // each tried on a frame too early first.
+    std::vector<Record> records;
+    for (int k = 0; k < 7000; ++k)
+        records.push_back({2 * k + 1, k % 2 ? 0x11 : 0x22});
+    const std::vector<uint8_t> bytes = history_bytes(1, 0xFFFF, records);
+    const std::string fifo = dir.path("played.fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // Opened both ways, the pipe takes the whole file before the reader comes.
+    const int writer = open(fifo.c_str(), O_RDWR);
+    ASSERT_GE(writer, 0);
+    ASSERT_LT(bytes.size(), static_cast<size_t>(fcntl(writer, F_GETPIPE_SZ)));
+    ASSERT_EQ(write(writer, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    playback_file = fifo;
+    open_history();
+    close(writer);
+
+    std::vector<int> expected;
+    for (const Record& r : records) {
+        expected.push_back(expected.empty() ? 0 : expected.back());
+        expected.push_back(r.word);
+    }
+    EXPECT_EQ(play_frames(0, std::vector<int>(expected.size(), 0)), expected);
+    EXPECT_FALSE(playback_file.empty());
+    play_frames(2 * 7000, {0, 0});
+    EXPECT_TRUE(playback_file.empty()) << "the end of the pipe ends playback";
 }
 
 TEST_F(History, StreamHelpersRoundTrip)

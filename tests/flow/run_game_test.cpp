@@ -109,7 +109,7 @@ TEST(Run_game, StepsInTheirOrder)
         names.push_back(s.name);
     EXPECT_EQ((std::vector<std::string>{"history", "graphics", "keyboard", "sound", "timer", "title",
                                         "mode menu", "input menu", "joystick", "role menu", "network",
-                                        "round", "main loop"}),
+                                        "round", "recording", "main loop"}),
               names);
 }
 
