@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 bash tools/install-deps.sh build-essential cmake pkg-config clang libclang-rt-14-dev \
-  liballegro4-dev libgtest-dev googletest libbenchmark-dev \
+  liballegro4-dev libx11-dev libgtest-dev googletest libbenchmark-dev \
   xvfb xdotool x11-apps x11-utils imagemagick sox freepats
 jobs=$(nproc)
 

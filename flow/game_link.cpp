@@ -5,6 +5,7 @@
 #include "presentation/frame.h"
 #include "presentation/input/controls.h"
 #include "presentation/sound/sound_requests.h"
+#include "presentation/timing/tick_wait.h"
 #include "presentation/world_services.h"
 #include "world/playerplane.h"
 
@@ -67,6 +68,7 @@ public:
             ::flush_keys();
             if (static_cast<unsigned>(tick_count() - t0) >= static_cast<unsigned>(ticks))
                 break;
+            wait_for_tick();
         }
     }
 };

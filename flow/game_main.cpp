@@ -10,6 +10,7 @@
 #include "flow/options.h"
 #include "flow/run_game.h"
 #include "flow/stop_signals.h"
+#include "flow/timer_slack.h"
 
 namespace {
 bool library_up = false;
@@ -18,7 +19,10 @@ bool library_up = false;
 // The library's own allegro_init, keeping its result for those who ask.
 void start_allegro()
 {
-    library_up = allegro_init() == 0;
+    {
+        const Relaxed_timer_slack relaxed;
+        library_up = allegro_init() == 0;
+    }
     catch_stop_signals();  // the library has just put in handlers of its own
 }
 

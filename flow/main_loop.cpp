@@ -7,8 +7,10 @@
 #include "flow/stop_signals.h"
 #include "netplay/exchange.h"
 #include "presentation/frame.h"
+#include "presentation/graphics/close_button.h"
 #include "presentation/input/controls.h"
 #include "presentation/sound/sound_requests.h"
+#include "presentation/timing/tick_wait.h"
 #include "world/collisions.h"
 #include "world/object.h"
 #include "world/playerplane.h"
@@ -37,23 +39,35 @@ void run_frame()
 
 int32_t (*tick_source)() = read_timer_ticks;
 
-// Runs on the library's timer thread: nothing but the increment.
-void timer_tick() { timer_ticks.fetch_add(1); }
+// Runs on the library's timer thread: the increment and a wake-up for the
+// waiting loop, nothing more.
+void timer_tick()
+{
+    timer_ticks.fetch_add(1);
+    signal_tick();
+}
 END_OF_FUNCTION(timer_tick)
 
 void start_timer()
 {
     install_timer();
     install_int_ex(timer_tick, 0x10000);
+    wait_for_tick = block_until_next_tick;
 }
 
-void stop_timer() { remove_timer(); }
+void stop_timer()
+{
+    wait_for_tick = no_tick_wait;
+    remove_timer();
+}
 
 int tick_count() { return tick_source(); }
 
 void catch_up_ticks()
 {
-    stop_if_signalled();  // every wait passes here
+    // Every wait passes here.
+    stop_if_signalled();
+    stop_if_window_closed();
     for (;;) {
         const int32_t now = tick_count();
         if (now == ticks_seen)
@@ -75,9 +89,12 @@ void main_loop()
     for (;;) {
         time_units = 0;
         while (game_state == GAME_PLAYING) {
-            do
+            for (;;) {
                 catch_up_ticks();
-            while (time_units < static_cast<uint32_t>(frame_length));
+                if (time_units >= static_cast<uint32_t>(frame_length))
+                    break;
+                wait_for_tick();
+            }
             time_units -= frame_length;
             run_frame();
         }

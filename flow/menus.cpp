@@ -9,6 +9,7 @@
 #include "presentation/graphics/title_picture.h"
 #include "presentation/input/controls.h"
 #include "presentation/sound/sound_requests.h"
+#include "presentation/timing/tick_wait.h"
 
 namespace {
 // Text at a logical position, opaque.
@@ -36,6 +37,7 @@ int wait_for_key()
         catch_up_ticks();
         if (const int key = poll_key())
             return key;
+        wait_for_tick();
     }
 }
 
@@ -99,8 +101,10 @@ void title_screen()
     request_sound(KIND_TITLE, 0, nullptr);
     update_sounds();
     // Any key ends the title; it is used up, not acted on.
-    while (poll_key() == 0)
+    while (poll_key() == 0) {
         catch_up_ticks();
+        wait_for_tick();
+    }
     stop_all_sounds();
     clear_screen();
 }
@@ -111,7 +115,9 @@ void joystick_init()
     draw_text(0, 160 * (screen_height / logical_height), colour_white, false,
               "Center joystick and press any key to continue");
     present_frame();
-    while (poll_key() == 0)
+    while (poll_key() == 0) {
         catch_up_ticks();
+        wait_for_tick();
+    }
     joystick_start();
 }

@@ -12,6 +12,7 @@
 #include "flow/menus.h"
 #include "flow/options.h"
 #include "netplay/network_setup.h"
+#include "presentation/graphics/close_button.h"
 #include "presentation/graphics/graphics.h"
 #include "presentation/input/controls.h"
 #include "presentation/sound/voice_engine.h"
@@ -45,7 +46,15 @@ void run_from(const std::vector<Run_step>& steps, std::size_t i)
         run_from(steps, i + 1);
         return;
     }
-    Guard guard(step.start, step.stop);
+    try {
+        if (step.start)
+            step.start();
+    } catch (const Window_closed&) {
+        // The player closed the window: the run ends here as after its last
+        // step, so the steps begun so far stop as normal and may still fail.
+        return;
+    }
+    Guard guard({}, step.stop);
     run_from(steps, i + 1);
 }
 }  // namespace

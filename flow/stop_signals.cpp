@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "presentation/timing/tick_wait.h"
+
 namespace {
 
 constexpr int STOP_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
@@ -15,9 +17,14 @@ std::atomic<int> received{0};
 static_assert(std::atomic<int>::is_always_lock_free, "must be safe in a signal handler");
 bool ignored_at_start[NSIG] = {};
 
-// Only notes the signal: the main thread acts on it at its next wait.  A
-// second signal finds the default action back and ends the process at once.
-extern "C" void on_stop_signal(int number) { received = number; }
+// Only notes the signal and wakes the waiting loop: the main thread acts on
+// it there.  A second signal finds the default action back and ends the
+// process at once.
+extern "C" void on_stop_signal(int number)
+{
+    received = number;
+    signal_tick();
+}
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/cv_excep.h"
+#include "presentation/graphics/close_button.h"
 #include "presentation/graphics/pcx_check.h"
 #include "presentation/graphics/sprites.h"
 
@@ -36,6 +37,7 @@ void graphics_init()
 {
     open_mode();
     set_display_switch_mode(SWITCH_BACKGROUND);
+    watch_close_button();
 
     const char* palette_file = "data/images/palette.pcx";
     BITMAP* picture = pcx_file_is_sound(palette_file) ? load_bitmap(palette_file, palette) : nullptr;
@@ -77,8 +79,10 @@ void graphics_exit()
         destroy_bitmap(back_buffer);
         back_buffer = nullptr;
     }
-    if (system_driver)
+    if (system_driver) {
+        ignore_close_button();
         set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+    }
 }
 
 int sprite_scale_x() { return screen_width >= 320 ? screen_width / 320 : 1; }

@@ -7,6 +7,8 @@
 
 #include "flow/main_loop.h"
 #include "flow/options.h"
+#include "presentation/graphics/close_button.h"
+#include "presentation/timing/tick_wait.h"
 #include "support/program_state.h"
 #include "world/object.h"
 
@@ -184,6 +186,89 @@ TEST_F(Pacing, FramesFollowTheTicks)
         run(c.frame_length, c.stall_after_frame, c.stall_ticks, static_cast<int>(c.ticks.size()));
         EXPECT_EQ(frame_ticks, c.ticks);
     }
+}
+
+// The loop sleeps only when it has caught up: here time moves on only while
+// it waits, one tick a wait, and a frame can still stall the main thread.
+int waits_so_far;  // since the last frame
+int all_waits;
+int close_at_wait;  // 0: never
+void scripted_wait()
+{
+    ++fake_ticks;
+    ++waits_so_far;
+    if (++all_waits == close_at_wait)
+        on_close_button();
+}
+
+class Waiting_pacing : public Pacing {
+protected:
+    std::vector<int> waits_before;  // waits since the frame before, for each frame
+
+    void SetUp() override
+    {
+        Pacing::SetUp();
+        tick_source = [] { return fake_ticks; };
+        wait_for_tick = scripted_wait;
+        waits_so_far = 0;
+        all_waits = 0;
+        close_at_wait = 0;
+        close_requested = false;
+        waits_before.clear();
+    }
+    void TearDown() override
+    {
+        wait_for_tick = no_tick_wait;
+        close_requested = false;
+        Pacing::TearDown();
+    }
+    void run(int length, int stall_after_frame, int stall_ticks, int frames)
+    {
+        frame_length = length;
+        world_objects.push_back(new Probe("clock", log, [=, this](Probe&) {
+            frame_ticks.push_back(ticks_seen);
+            waits_before.push_back(waits_so_far);
+            waits_so_far = 0;
+            const int done = static_cast<int>(frame_ticks.size());
+            if (done == stall_after_frame)
+                fake_ticks += stall_ticks;
+            if (done == frames)
+                game_state = GAME_LEAVE;
+            return true;
+        }));
+        main_loop();
+    }
+};
+
+TEST_F(Waiting_pacing, TheLoopSleepsOnlyWhenNoFrameIsDue)
+{
+    struct Case {
+        int frame_length, stall_after_frame, stall_ticks;
+        std::vector<int> ticks, waits;
+    };
+    const std::vector<Case> cases = {
+        {20, 0, 0, {2, 4, 6, 8}, {2, 2, 2, 2}},
+        {15, 0, 0, {2, 3, 5, 6, 8, 9}, {2, 1, 2, 1, 2, 1}},
+        // The frames missed in a stall run back to back without a wait.
+        {20, 1, 18, {2, 20, 20, 20, 20, 20, 20, 20, 20, 20, 22, 24},
+         {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame_length);
+        clear_world();
+        reset_program_state();
+        SetUp();
+        run(c.frame_length, c.stall_after_frame, c.stall_ticks, static_cast<int>(c.ticks.size()));
+        EXPECT_EQ(frame_ticks, c.ticks);
+        EXPECT_EQ(waits_before, c.waits);
+    }
+}
+
+TEST_F(Waiting_pacing, ClosingTheWindowEndsPlayBeforeAnotherFrame)
+{
+    close_at_wait = 5;  // while waiting for the third frame
+    EXPECT_THROW(run(20, 0, 0, 100), Window_closed);
+    EXPECT_EQ(frame_ticks, (std::vector<int>{2, 4}));
 }
 
 // Catching up counts each tick between the last one seen and the clock,

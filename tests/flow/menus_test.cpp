@@ -2,12 +2,16 @@
 
 #include <allegro.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "flow/main_loop.h"
 #include "flow/menus.h"
 #include "flow/options.h"
+#include "presentation/graphics/close_button.h"
+#include "presentation/input/controls.h"
+#include "presentation/timing/tick_wait.h"
 #include "support/screen_fixture.h"
 
 namespace {
@@ -135,6 +139,81 @@ TEST_F(Menus, TitleScreenWaitsForAnyKeyWithACharacterAndUsesItUp)
     Scripted_keys script({KEY_LEFT << 8, 'q', 's'});
     title_screen();
     EXPECT_EQ(1u, script.left());
+}
+
+// Each wait is one tick; the key or the close button comes at a given wait.
+int32_t wait_clock;
+int waits;
+int event_at_wait;
+std::function<void()> event;
+void scripted_wait()
+{
+    ++wait_clock;
+    if (++waits == event_at_wait)
+        event();
+}
+
+class Waiting_loops : public Menus {
+protected:
+    int32_t (*saved_source)() = nullptr;
+    void SetUp() override
+    {
+        Menus::SetUp();
+        start_headless_allegro();
+        saved_source = tick_source;
+        tick_source = [] { return wait_clock; };
+        wait_for_tick = scripted_wait;
+        close_requested = false;
+    }
+    void TearDown() override
+    {
+        wait_for_tick = no_tick_wait;
+        tick_source = saved_source;
+        close_requested = false;
+        event = {};
+        Menus::TearDown();
+    }
+    void arm(int at_wait, std::function<void()> what)
+    {
+        wait_clock = 0;
+        ticks_seen = 0;
+        waits = 0;
+        event_at_wait = at_wait;
+        event = std::move(what);
+        close_requested = false;
+    }
+};
+
+TEST_F(Waiting_loops, EachSleepsTickByTickUntilItsKeyAndEndsWhenTheWindowCloses)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> loop;
+        int key;
+    };
+    const std::vector<Case> cases = {
+        {"title", title_screen, 'q'},
+        {"mode menu", [] { mode_menu(); }, 's'},
+        {"input menu", input_menu, '3'},
+        {"role menu", [] { role_menu(); }, 'c'},
+        {"joystick prompt", joystick_init, 'j'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screen_fixture fix;
+        {
+            Scripted_keys script;
+            arm(3, [&] { script.add(c.key); });
+            c.loop();  // a loop that polled without sleeping would run out of script
+            EXPECT_EQ(3, waits);
+        }
+        {
+            Scripted_keys script;
+            arm(2, on_close_button);
+            EXPECT_THROW(c.loop(), Window_closed);
+            EXPECT_EQ(2, waits);
+        }
+    }
 }
 
 }  // namespace

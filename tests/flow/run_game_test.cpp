@@ -9,6 +9,7 @@
 #include "flow/main_loop.h"
 #include "flow/options.h"
 #include "flow/run_game.h"
+#include "presentation/graphics/close_button.h"
 #include "support/option_state.h"
 #include "support/temp_dir.h"
 
@@ -64,6 +65,24 @@ TEST_F(Run_steps, AStopThatThrowsWhileUnwindingKeepsTheFirstError)
     EXPECT_EQ((std::vector<std::string>{"start history", "start sound", "start timer", "stop sound",
                                         "stop history"}),
               log);
+}
+
+TEST_F(Run_steps, ClosingTheWindowEndsTheRunAsAfterItsLastStep)
+{
+    Run_step menu = step("menu");
+    menu.start = [this] {
+        log.push_back("start menu");
+        throw Window_closed{};
+    };
+    run_steps({step("history"), step("graphics"), menu, step("round")});
+    EXPECT_EQ((std::vector<std::string>{"start history", "start graphics", "start menu",
+                                        "stop graphics", "stop history"}),
+              log);
+
+    // Nothing unwinds, so a stop that fails afterwards is still reported.
+    Run_step history = step("history");
+    history.stop = [] { throw cv_excep("Unable to write"); };
+    EXPECT_THROW(run_steps({history, menu}), cv_excep);
 }
 
 TEST_F(Run_steps, StepsAreWantedWhenReachedAndUnwantedOnesAreNeverStopped)

@@ -7,9 +7,11 @@
 #include "flow/game_link.h"
 #include "flow/history.h"
 #include "flow/main_loop.h"
+#include "presentation/graphics/close_button.h"
 #include "presentation/input/controls.h"
 #include "presentation/sound/sound_requests.h"
 #include "presentation/sound/voice_engine.h"
+#include "presentation/timing/tick_wait.h"
 #include "support/option_state.h"
 #include "world/clock.h"
 #include "world/collisions.h"
@@ -70,6 +72,8 @@ void reset_clock()
     time_units = 0;
     frame_length = 20;
     tick_source = start_tick_source;
+    wait_for_tick = no_tick_wait;
+    close_requested = false;
 }
 
 void reset_history()
