@@ -146,9 +146,9 @@ wait_game() {  # seconds
 }
 
 # Ends a game that outlived its test.
-# The library's own signal handler can hang after SIGTERM, so a game that has
-# not gone within five seconds is killed outright: the next game of the test
-# must not start beside it.
+# A game that has not gone within five seconds of SIGTERM (stuck in a
+# message window, say) is killed outright: the next game of the test must
+# not start beside it.
 stop_game() {
   [ -n "${GAME_PID:-}" ] || return 0
   kill "$GAME_PID" 2>/dev/null || return 0
