@@ -25,6 +25,15 @@ protected:
     {
         return add(new Remoteplane(start_x[player], colour, false, true, 1, false, false, false, player));
     }
+    // What a plane fired is the world's once the update pass hands it over.
+    bool update_and_hand_over(Plane* plane)
+    {
+        const bool kept = plane->update();
+        for (Object* child : plane->children)
+            add(child);
+        plane->children.clear();
+        return kept;
+    }
 };
 }  // namespace
 
@@ -66,11 +75,11 @@ TEST_F(Remoteplane_scene, BetweenExchangesOnlyFiringAndThrottleLast)
     latency = 2;
     latency_phase = 0;
     player_words = {{1, CTL_FIRE | CTL_PULL_UP | CTL_BOMB}};
-    ASSERT_TRUE(plane->update());
+    ASSERT_TRUE(update_and_hand_over(plane));
     EXPECT_TRUE(plane->firing);
     latency_phase = 1;
     player_words.clear();  // no exchange on this frame
-    ASSERT_TRUE(plane->update());
+    ASSERT_TRUE(update_and_hand_over(plane));
     EXPECT_EQ(plane->turn, 0);
     EXPECT_FALSE(plane->bomb_request);
     EXPECT_TRUE(plane->firing);
