@@ -10,6 +10,7 @@
 //   client -> relay    -> upstream -> server's channel for the client
 //   and back the same way.
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -32,6 +33,9 @@ struct Network_conditions {
   double reorder = 0;     // share held back behind later ones
   int delay_ms = 0;       // added to every datagram
   int lost_replies = 0;   // connect replies dropped before any gets through
+  // Data from the server's channel carrying exactly this is dropped, each
+  // time it is sent again too; empty: none.
+  std::vector<uint8_t> lost_payload = {};
 };
 
 class Lossy_proxy {
@@ -146,6 +150,10 @@ private:
       }
       schedule({front_, client_, std::move(bytes)});
     } else {
+      if (!conditions_.lost_payload.empty() &&
+          bytes.size() == 4 + conditions_.lost_payload.size() &&
+          std::equal(bytes.begin() + 4, bytes.end(), conditions_.lost_payload.begin()))
+        return;
       schedule({relay_ >= 0 ? relay_ : front_, client_, std::move(bytes)});
     }
   }

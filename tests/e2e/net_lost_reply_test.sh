@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Set-up and farewell messages lost between a client and its server: each
+# side still ends with 0 in bounded time, the game played in agreement.
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/net_lib.sh"
+PROXY=$(dirname "$GAME")/net_proxy
+[ -x "$PROXY" ] || fail "no $PROXY"
+
+# A proxy between client1 and the server, losing what its options say; it
+# forwards until its input, a pipe the test holds open, ends.
+start_proxy() {  # proxy options...
+  rm -f "$WORK/proxy_in" "$WORK/proxy_port"
+  mkfifo "$WORK/proxy_in"
+  "$PROXY" "$PORT" "$@" < "$WORK/proxy_in" > "$WORK/proxy_port" 2> "$WORK/proxy_err" &
+  PROXY_PID=$!
+  exec 3> "$WORK/proxy_in"
+  for _ in $(seq 100); do [ -s "$WORK/proxy_port" ] && break; sleep 0.05; done
+  FRONT=$(cat "$WORK/proxy_port")
+  [ -n "$FRONT" ] || fail "the proxy gave no port: $(cat "$WORK/proxy_err")"
+}
+stop_proxy() { exec 3>&-; wait "$PROXY_PID"; }
+
+# The connect reply to the last (here the only) client is lost: it asks
+# again, and the server, listening until its client has the settings,
+# answers.
+start_copy server "0\n" -m -S -R1 --quit-at 60
+wait_listening server || fail "the server could not listen: $(cat "$WORK/server/err")"
+start_proxy 1
+start_copy client1 "0\n" -m -C -A127.0.0.1:"$FRONT" --connect-wait 8000 --quit-at 30
+wait_copies
+stop_proxy
+expect_agree server client1
+[ "$(frames_of client1)" -gt 0 ] || fail "the client played no frame"
+echo "ok: the first reply was lost, the game ran $(frames_of server) frames"
+
+# The server's farewell (one word: the player has gone) never arrives: the
+# server stops waiting for its acknowledgement, the client plays on alone
+# after a silence.
+rm -rf "$WORK"/server "$WORK"/client*
+PORT=$(free_port)
+start_copy server "0\n" -m -S -R1 --quit-at 30
+wait_listening server || fail "the server could not listen: $(cat "$WORK/server/err")"
+start_proxy 0 8000
+start_copy client1 "0\n" -m -C -A127.0.0.1:"$FRONT" --peer-wait 1500 --quit-at 90
+wait_copies
+stop_proxy
+expect_agree server client1
+grep -q "playing on alone" "$WORK/client1/err" || fail "the client did not say it plays alone"
+[ "$(frames_of client1)" -gt "$(frames_of server)" ] || fail "the client stopped with the server"
+echo "ok: the farewell was lost, the client played on to frame $(frames_of client1)"
