@@ -11,7 +11,10 @@
 #include "flow/main_loop.h"
 #include "flow/menus.h"
 #include "flow/options.h"
+#include "flow/stop_signals.h"
+#include "netplay/console_input.h"
 #include "netplay/network_setup.h"
+#include "netplay/peer_wait.h"
 #include "presentation/graphics/close_button.h"
 #include "presentation/graphics/graphics.h"
 #include "presentation/input/controls.h"
@@ -22,14 +25,26 @@
 namespace {
 Network_options network_options;
 
+// The network's waits hear a stop as the game's own waits do.
+bool stop_is_asked() { return stop_signal_received() != 0 || close_requested.load(); }
+void end_stopped_wait()
+{
+    stop_if_signalled();
+    stop_if_window_closed();
+}
+
 // The dialogue on the program's console, with the command line's choices.
 void start_network()
 {
+    stop_asked = stop_is_asked;
+    end_stopped_run = end_stopped_wait;
     network_options.server = net_role == ROLE_SERVER;
     network_options.server_address = server_address;
     network_options.max_clients = max_clients;
     network_options.order_by_connection = order_by_connection;
-    Console console{std::cin, std::cout};
+    Console_input input(0);
+    std::istream in(&input);
+    Console console{in, std::cout};
     network_setup(network_options, console, game_screen_handover());
     server_address = network_options.server_address;
     order_by_connection = network_options.order_by_connection;

@@ -1,4 +1,8 @@
 // The client's side of the set-up dialogue.
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
 #include "base/cv_excep.h"
 #include "netplay/game_messages.h"
 #include "netplay/peer_wait.h"
@@ -10,6 +14,8 @@
 #include "world/rules.h"
 
 namespace {
+
+constexpr long STILL_TRYING_MS = 5000;
 
 void take_settings(const Game_settings& s, Network_options& options)
 {
@@ -39,6 +45,46 @@ Offered_driver choose_client_driver(Console& console, const std::vector<Offered_
     }
 }
 
+// What a server that stops during the set-up sends in place of the settings.
+bool farewell_message_of(const std::vector<uint8_t>& bytes)
+{
+    return !bytes.empty() && bytes == farewell_message(static_cast<int>(bytes.size()) / WORD_SIZE);
+}
+
+std::string unable_to_connect(const std::string& address)
+{
+    return "Unable to connect to server at " + address;
+}
+
+// The first request could not go out: the system's reason, when it says
+// something about the network (a name that is not found says nothing here).
+std::string why_not_sent(const std::string& address, int error)
+{
+    if (error != ENETUNREACH && error != EHOSTUNREACH && error != ENETDOWN && error != EACCES &&
+        error != EPERM)
+        return "";
+    const bool broadcast = !address.empty() && address[0] == '*';
+    return std::string(": the ") + (broadcast ? "broadcast" : "request") + " cannot be sent (" +
+           std::strerror(error) + ")";
+}
+
+// Asks for the server until it answers or the patience runs out; a person
+// at the server may still be deciding, so the player hears now and then
+// that it still tries and how to give up.
+bool reach_server(Console& console, const std::string& address)
+{
+    int answer = 0;
+    long waited = 0;
+    while (answer == 0 && waited < connect_patience_ms) {
+        const long step = std::min(STILL_TRYING_MS, connect_patience_ms - waited);
+        Peer_wait::for_ms(step).until([&] { return (answer = conn_poll_connect(server_conn)) != 0; });
+        waited += step;
+        if (answer == 0 && waited < connect_patience_ms)
+            console.say("Still trying to connect to " + address + " (Ctrl+C gives up)\n");
+    }
+    return answer > 0;
+}
+
 }  // namespace
 
 void client_dialogue(Console& console, Network_options& options,
@@ -54,21 +100,22 @@ void client_dialogue(Console& console, Network_options& options,
         options.server_address = console.read_line();
     }
     console.say("Trying to connect to " + options.server_address + "\n");
+    errno = 0;
     if (conn_connect(server_conn, options.server_address.c_str()) != 0)
-        throw cv_excep("Unable to connect to server");
-    int answer = 0;
-    Peer_wait::for_ms(connect_wait_ms).until([&] {
-        return (answer = conn_poll_connect(server_conn)) != 0;
-    });
-    if (answer <= 0)
-        throw cv_excep("Unable to connect to server");
+        throw cv_excep(unable_to_connect(options.server_address) +
+                       why_not_sent(options.server_address, errno));
+    if (!reach_server(console, options.server_address))
+        throw cv_excep(unable_to_connect(options.server_address));
     const char* peer = conn_peer_address(server_conn);
     console.say(std::string("Connected to ") + (peer ? peer : "") + "\n");
 }
 
 void receive_settings_and_number(Network_options& options)
 {
-    const std::optional<Game_settings> settings = decode_settings(receive_from(server_conn));
+    const std::vector<uint8_t> first = receive_from(server_conn);
+    if (farewell_message_of(first))
+        throw cv_excep("The server has left before the game began");
+    const std::optional<Game_settings> settings = decode_settings(first);
     if (!settings)
         throw cv_excep("The server sent settings this game cannot use");
     take_settings(*settings, options);

@@ -5,13 +5,17 @@
 #include <cstdlib>
 
 #include "base/cv_excep.h"
+#include "netplay/peer_wait.h"
 #include "presentation/graphics/graphics.h"
 #include "presentation/input/controls.h"
 
 std::optional<std::string> Console::read_line_or_end()
 {
     std::string line;
-    if (!std::getline(in, line))
+    const bool got = static_cast<bool>(std::getline(in, line));
+    if (in.eof())
+        stop_if_asked();  // the input was cut short by a stop, not ended
+    if (!got)
         return std::nullopt;
     if (!line.empty() && line.back() == '\r')
         line.pop_back();

@@ -2,6 +2,7 @@
 
 #include "netplay/exchange.h"
 #include "netplay/game_messages.h"
+#include "netplay/peer_wait.h"
 #include "netplay/remoteplane.h"
 #include "netplay/session.h"
 #include "netplay/setup_steps.h"
@@ -24,6 +25,22 @@ void set_up(Console& console, Network_options& options)
     }
 }
 
+// A stop tells whoever this copy has met that it leaves; an error closes
+// without a word.
+void leave_set_up()
+{
+    if (stop_asked()) {
+        if (server_conn && server_conn->state != CONN_CONNECTED) {
+            conn_close(server_conn);
+            server_conn = nullptr;
+        }
+        network_shutdown();
+        return;
+    }
+    forget_session();
+    transport_shutdown();
+}
+
 }  // namespace
 
 void network_setup(Network_options& options, Console& console, Screen_handover& screen)
@@ -39,8 +56,7 @@ void network_setup(Network_options& options, Console& console, Screen_handover& 
     try {
         set_up(console, options);
     } catch (...) {
-        forget_session();
-        transport_shutdown();
+        leave_set_up();
         try {
             screen.restore();
         } catch (...) {

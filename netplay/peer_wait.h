@@ -5,19 +5,35 @@
 #include <chrono>
 #include <functional>
 
+// Whether the player has asked the program to stop (a signal, the window's
+// close button), and what then ends the run (it throws).  The program
+// installs its own; without them no wait stops early.
+extern bool (*stop_asked)();
+extern void (*end_stopped_run)();
+// Ends the run when a stop was asked: every wait for a peer or the console
+// asks between its polls, so the player is never kept waiting.
+void stop_if_asked();
+
 class Peer_wait {
 public:
     using Clock = std::chrono::steady_clock;
 
-    static Peer_wait forever() { return Peer_wait(Clock::duration::max()); }
-    static Peer_wait for_ms(long ms) { return Peer_wait(std::chrono::milliseconds(ms)); }
+    static Peer_wait forever() { return Peer_wait(Clock::duration::max(), false); }
+    static Peer_wait for_ms(long ms) { return Peer_wait(std::chrono::milliseconds(ms), false); }
+    // A farewell's wait: a stop does not end the run from here (it is being
+    // ended) but cuts the wait short, soon enough to keep the stop prompt.
+    static Peer_wait farewell_for_ms(long ms)
+    {
+        return Peer_wait(std::chrono::milliseconds(ms), true);
+    }
 
     // Polls until poll answers true (then true) or the time is up (false).
     bool until(const std::function<bool()>& poll) const;
 
 private:
-    explicit Peer_wait(Clock::duration limit) : limit(limit) {}
+    Peer_wait(Clock::duration limit, bool farewell) : limit(limit), farewell(farewell) {}
     Clock::duration limit;
+    bool farewell;
 };
 
 // Sleeps between two polls of a wait.
@@ -28,5 +44,10 @@ void pause_between_polls();
 // for a silent client comes first.  Tests shorten them.
 extern long peer_wait_ms;
 extern long connect_wait_ms;
+// How long a client keeps asking for its server: a person there may still
+// be deciding whether to wait for another player.
+extern long connect_patience_ms;
 // How long a farewell may take to be acknowledged before the conn closes.
 extern long farewell_wait_ms;
+// How long a farewell is still waited for once the player asked to stop.
+constexpr long STOPPED_FAREWELL_MS = 500;

@@ -81,8 +81,10 @@ void accept_clients(Console& console, const Network_options& options,
             fresh = conn_poll_listen(listeners[index]);
             if (!fresh) {
                 ++index;
-                if (polled % listeners.size() == listeners.size() - 1)
+                if (polled % listeners.size() == listeners.size() - 1) {
+                    stop_if_asked();
                     pause_between_polls();
+                }
             }
         }
         const char* peer = conn_peer_address(fresh);

@@ -22,8 +22,8 @@ void send_and_close(const std::vector<Conn*>& conns, const std::vector<unsigned 
 {
     if (!farewell.empty())
         for (Conn* conn : conns)
-            send_message(conn, farewell, farewell_wait_ms);
-    Peer_wait::for_ms(farewell_wait_ms).until([&] {
+            send_message(conn, farewell, Peer_wait::farewell_for_ms(farewell_wait_ms));
+    Peer_wait::farewell_for_ms(farewell_wait_ms).until([&] {
         bool all = true;
         for (Conn* conn : conns)
             all = acknowledged(conn) && all;

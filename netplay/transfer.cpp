@@ -45,7 +45,12 @@ bool send_message(Conn* conn, const std::vector<uint8_t>& bytes)
 
 bool send_message(Conn* conn, const std::vector<uint8_t>& bytes, long wait_ms)
 {
-    return Peer_wait::for_ms(wait_ms).until([&] {
+    return send_message(conn, bytes, Peer_wait::for_ms(wait_ms));
+}
+
+bool send_message(Conn* conn, const std::vector<uint8_t>& bytes, const Peer_wait& wait)
+{
+    return wait.until([&] {
         if (conn_send(conn, bytes.data(), static_cast<int32_t>(bytes.size())) == 0)
             return true;
         conn_query(conn);  // takes acknowledgements in, resends what is due

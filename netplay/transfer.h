@@ -75,6 +75,7 @@ private:
 // messages is full (acknowledgements lost on a bad network) it keeps polling
 // for them, up to wait_ms (peer_wait_ms when not given); false when the
 // message never went.
+bool send_message(Conn* conn, const std::vector<uint8_t>& bytes, const Peer_wait& wait);
 bool send_message(Conn* conn, const std::vector<uint8_t>& bytes, long wait_ms);
 bool send_message(Conn* conn, const std::vector<uint8_t>& bytes);
 

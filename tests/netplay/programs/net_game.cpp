@@ -130,7 +130,7 @@ std::vector<std::string> take_test_options(int argc, char** argv)
         else if (a == "--vanish-at")
             test.vanish_at = std::stoi(value());
         else if (a == "--connect-wait")
-            connect_wait_ms = std::stol(value());
+            connect_wait_ms = connect_patience_ms = std::stol(value());
         else if (a == "--peer-wait")
             peer_wait_ms = std::stol(value());
         else if (a == "--loss")
