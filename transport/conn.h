@@ -27,6 +27,7 @@ Conn* conn_open(int32_t driver_number, const char* local_address);
 int conn_close(Conn* conn);
 int conn_listen(Conn* conn);
 Conn* conn_poll_listen(Conn* listening);
+// When the first request could not be sent, errno holds the system's reason.
 int conn_connect(Conn* conn, const char* target);
 int conn_poll_connect(Conn* conn);
 int conn_send(Conn* conn, const void* bytes, int32_t length);

@@ -1,4 +1,5 @@
 // Opening, closing, listening and connecting of reliable conns.
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <new>
@@ -230,8 +231,10 @@ int wrapper_connect(Conn* conn, const char* target)
     connect_counter = static_cast<int32_t>(static_cast<uint32_t>(connect_counter) + 1);
     build_connect_request(data->request, id);
     data->expected_sender[0] = '\0';
-    if (channel_set_target(data->channel, target) != 0)
+    if (channel_set_target(data->channel, target) != 0) {
+        errno = 0;  // a target not found is no failure of the system's
         return 1;
+    }
     if (channel_send(data->channel, data->request, CONNECT_REQUEST_SIZE) != 0)
         return 2;
     data->last_request_time = transport_clock();

@@ -37,8 +37,9 @@ echo "ok: the server vanished at frame 60, the clients played on alone"
 # Nobody listens where the client connects: a clear error in bounded time.
 rm -rf "$WORK"/client*
 COPIES=()
-start_copy client1 "0\n" -m -C -A127.0.0.1:"$(free_port)" --connect-wait 800
+NOBODY=$(free_port)
+start_copy client1 "0\n" -m -C -A127.0.0.1:"$NOBODY" --connect-wait 800
 for _ in $(seq 100); do [ -s "$WORK/client1/rc" ] && break; sleep 0.1; done
 expect_eq "code without a server" 1 "$(cat "$WORK/client1/rc")"
-expect_eq "message without a server" "Error: Unable to connect to server" "$(cat "$WORK/client1/err")"
+expect_eq "message without a server" "Error: Unable to connect to server at 127.0.0.1:$NOBODY" "$(cat "$WORK/client1/err")"
 echo "ok: no server, a clear error"
