@@ -11,6 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace fuzz_support;
     start_transport();
+    // What a file does not use is told for each of its lines: not here.
+    config_report = [](const std::string&) {};
     static const std::string path = "/tmp/corvane-fuzz-" + std::to_string(getpid()) + "-transport.cfg";
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr)

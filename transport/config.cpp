@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "transport/registry.h"
@@ -12,6 +13,48 @@ char config_line[CONFIG_LINE_SIZE];
 
 namespace {
 constexpr int chunk_size = CONFIG_LINE_SIZE - 1;
+// How much of a value a report shows.
+constexpr std::size_t shown_size = 40;
+
+void report_to_stderr(const std::string& line)
+{
+    std::fputs((line + "\n").c_str(), stderr);
+}
+
+// What the reports name: the file being loaded, the section being read and
+// the line of the key just read (counted from the last rewind).
+std::string file_for_reports = "transport.cfg";
+std::string section_for_reports;
+long line_number = 0;
+std::string overlong_start;
+bool loading = false;
+std::set<long> lines_reported;
+
+// A value as the report shows it: cut short, bytes that are not printable
+// as \xNN, so a binary file cannot spoil the console.
+std::string shown(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size() && i < shown_size; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            out += escaped;
+        }
+    }
+    if (text.size() > shown_size)
+        out += "...";
+    return out;
+}
+
+// False when this line was told already in this load.
+bool first_report_of_line()
+{
+    return !loading || lines_reported.insert(line_number).second;
+}
 
 // One chunk into config_line: up to and including a line feed, or 1023
 // characters.  Its length (a NUL byte cuts it), -1 at the end of the file.
@@ -45,7 +88,10 @@ bool read_line(FILE* file)
     long length = read_chunk(file);
     if (length < 0)
         return false;
+    ++line_number;
+    overlong_start.clear();
     if (overlong(length)) {
+        overlong_start.assign(config_line, shown_size + 1);
         while (overlong(length))
             length = read_chunk(file);
         config_line[0] = '\0';
@@ -70,6 +116,17 @@ char* trim(char* begin, char* end)
     return begin;
 }
 }  // namespace
+
+void (*config_report)(const std::string& line) = report_to_stderr;
+
+void config_value_unused(const char* key, const char* value, const char* why)
+{
+    if (!first_report_of_line())
+        return;
+    config_report(file_for_reports + ": \"" + shown(key ? key : "") + " = " +
+                  shown(value ? value : "") + "\" in section \"" + section_for_reports +
+                  "\" is not used: " + why);
+}
 
 int32_t config_number(const char* value)
 {
@@ -102,9 +159,12 @@ int config_find_section(FILE* file, const char* name)
         return 1;
     const std::string header = std::string("[") + name + "]\n";
     std::rewind(file);
+    line_number = 0;
     while (read_line(file)) {
-        if (header == config_line)
+        if (header == config_line) {
+            section_for_reports = name;
             return 0;
+        }
     }
     return 1;
 }
@@ -114,6 +174,11 @@ int config_read_key(FILE* file, const char** key, const char** value)
     if (file == nullptr || key == nullptr || value == nullptr)
         return 1;
     while (read_line(file)) {
+        if (!overlong_start.empty() && first_report_of_line())
+            config_report(file_for_reports + ": line " + std::to_string(line_number) +
+                          " in section \"" + section_for_reports + "\" (\"" + shown(overlong_start) +
+                          "\") is longer than " + std::to_string(chunk_size) +
+                          " characters and is not used");
         if (config_line[0] == '#')
             continue;
         if (config_line[0] == '[')
@@ -153,12 +218,17 @@ int transport_config_load(const char* path)
     FILE* file = std::fopen(file_name.c_str(), "r");
     if (file == nullptr)
         return 2;
+    file_for_reports = file_name;
+    loading = true;
+    lines_reported.clear();
     if (registered_drivers != nullptr) {
         for (int32_t number = 0; number < 32; ++number) {
             if (driver_list_contains(registered_drivers, number))
                 driver_load_config(number, file);
         }
     }
+    loading = false;
+    file_for_reports = "transport.cfg";
     std::fclose(file);
     return 0;
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 constexpr int CONFIG_LINE_SIZE = 1024;
 extern char config_line[CONFIG_LINE_SIZE];
@@ -16,6 +17,15 @@ int config_find_section(FILE* file, const char* name);
 // 0 when the next key of the section was read; key and value point into
 // config_line until the next read.
 int config_read_key(FILE* file, const char** key, const char** value);
+
+// Says that the value of the key just read is not used, and why: with the
+// file's name, the section, the key and the value, so that a setting that
+// was replaced by the default is not mistaken for the one in force.  Within
+// one load each line is told once, however many drivers read its section.
+void config_value_unused(const char* key, const char* value, const char* why);
+// Where those reports go, one line each (standard error); fuzzing and tests
+// take them.
+extern void (*config_report)(const std::string& line);
 
 // Values as the keys read them.
 int32_t config_number(const char* value);  // leading decimal, saturating

@@ -72,11 +72,20 @@ void wrapper_load_conn_config(Driver* driver, FILE* file, const char* section)
     const char* key = nullptr;
     const char* value = nullptr;
     while (config_read_key(file, &key, &value) == 0) {
-        if (std::strcmp(key, "conn_outqueue_size") == 0)
-            driver->conn_config->outqueue_size = outqueue_size_from_config(config_number(value));
-        else if (std::strcmp(key, "conn_inqueue_size") == 0)
-            driver->conn_config->inqueue_size = inqueue_size_from_config(config_number(value));
-        else if (std::strcmp(key, "conn_resend_rate") == 0)
-            driver->conn_config->resend_rate = resend_rate_from_config(config_number(value));
+        const int32_t number = config_number(value);
+        if (std::strcmp(key, "conn_outqueue_size") == 0) {
+            driver->conn_config->outqueue_size = outqueue_size_from_config(number);
+            // Rounded up to a power of two, a size under 2 could never send.
+            if (number < 2 || number > MAX_QUEUE_SIZE)
+                config_value_unused(key, value, "an outgoing queue holds 2 to 65536 entries");
+        } else if (std::strcmp(key, "conn_inqueue_size") == 0) {
+            driver->conn_config->inqueue_size = inqueue_size_from_config(number);
+            if (number < 0 || number > MAX_QUEUE_SIZE)
+                config_value_unused(key, value, "an incoming queue holds 0 to 65536 entries");
+        } else if (std::strcmp(key, "conn_resend_rate") == 0) {
+            driver->conn_config->resend_rate = resend_rate_from_config(number);
+            if (number <= 0)
+                config_value_unused(key, value, "the resend rate is a number of milliseconds above 0");
+        }
     }
 }

@@ -24,6 +24,8 @@ void read_internet_section(FILE *file)
       const int32_t port = config_number(value);
       if (port > 0 && port <= 65535)
         inet_default_port = port;
+      else
+        config_value_unused(key, value, "a port is from 1 to 65535");
     } else if (is(key, "forceport")) {
       inet_forceport = config_number(value);
     } else if (is(key, "disable")) {

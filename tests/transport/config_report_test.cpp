@@ -1,0 +1,155 @@
+// A value of the configuration file that is not used is told on the
+// console, with the file, the section, the key and the value; the setting
+// then keeps its default.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "transport/drivers/internet/inet_settings.h"
+#include "transport/drivers/ipx/ipx_settings.h"
+#include "transport/transport.h"
+
+namespace {
+
+std::vector<std::string> reports;
+
+struct Report_case {
+    const char* name;
+    std::string file;
+    std::vector<std::string> expected;  // "@" stands for the file's name
+    std::function<void()> check;
+};
+
+class ConfigReport : public testing::TestWithParam<Report_case> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(transport_init(), 0);
+        for (int32_t number = 1; number < 32; ++number)
+            if (Driver* driver = driver_find(number)) {
+                saved_conn_configs[number] = driver->conn_config;
+                driver->conn_config = nullptr;
+            }
+        reports.clear();
+        saved_report = config_report;
+        config_report = [](const std::string& line) { reports.push_back(line); };
+    }
+
+    void TearDown() override
+    {
+        config_report = saved_report;
+        for (int32_t number = 1; number < 32; ++number)
+            if (Driver* driver = driver_find(number)) {
+                delete driver->conn_config;
+                driver->conn_config = saved_conn_configs[number];
+            }
+        transport_shutdown();
+        inet_default_port = INET_PORT_DEFAULT;
+        ipx_default_port = 1;
+        ipx_socket = 24785;
+        ipx_local_address = Ipx_address{};
+        ipx_udp_port = IPX_DEFAULT_UDP_PORT;
+        std::strcpy(ipx_udp_broadcast, "127.255.255.255");
+    }
+
+    // Loads `text` as the configuration file; answers the file's name.
+    static std::string load(const std::string& text)
+    {
+        char path[] = "/tmp/config_report_XXXXXX";
+        const int fd = mkstemp(path);
+        EXPECT_GE(fd, 0);
+        EXPECT_EQ(write(fd, text.data(), text.size()), ssize_t(text.size()));
+        close(fd);
+        EXPECT_EQ(transport_config_load(path), 0);
+        unlink(path);
+        return path;
+    }
+
+    Conn_config* saved_conn_configs[32] = {};
+    void (*saved_report)(const std::string&) = nullptr;
+};
+
+std::string with_file(std::string line, const std::string& file)
+{
+    const std::size_t at = line.find('@');
+    return at == std::string::npos ? line : line.replace(at, 1, file);
+}
+
+TEST_P(ConfigReport, TellsWhatIsNotUsed)
+{
+    const Report_case& c = GetParam();
+    const std::string file = load(c.file);
+    std::vector<std::string> expected;
+    for (const std::string& line : c.expected)
+        expected.push_back(with_file(line, file));
+    EXPECT_EQ(reports, expected);
+    if (c.check)
+        c.check();
+}
+
+const std::string binary_value(65536, '\xAB');
+const std::string port_rule = "\" in section \"internet\" is not used: a port is from 1 to 65535";
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ConfigReport,
+    testing::Values(
+        Report_case{"port_used", "[internet]\nport = 3000\nforceport = 1\n", {},
+                    [] { EXPECT_EQ(inet_default_port, 3000); }},
+        Report_case{"port_negative", "[internet]\nport = -1\n", {"@: \"port = -1" + port_rule},
+                    [] { EXPECT_EQ(inet_default_port, INET_PORT_DEFAULT); }},
+        Report_case{"port_too_big", "[internet]\nport = 110036\n", {"@: \"port = 110036" + port_rule},
+                    [] { EXPECT_EQ(inet_default_port, INET_PORT_DEFAULT); }},
+        Report_case{"port_empty", "[internet]\nport =\n", {"@: \"port = " + port_rule}, {}},
+        Report_case{"port_binary", "[internet]\nport = \x01\xFF\n",
+                    {"@: \"port = \\x01\\xFF" + port_rule}, {}},
+        Report_case{"port_long_value", "[internet]\nport = x" + std::string(60, '7') + "\n",
+                    {"@: \"port = x" + std::string(39, '7') + "..." + port_rule}, {}},
+        Report_case{"port_of_64_kilobytes", "[internet]\nport = " + binary_value + "\nforceport = 2\n",
+                    {"@: line 2 in section \"internet\" (\"port = " +
+                     [] {
+                         std::string shown;
+                         for (int i = 0; i < 33; ++i)
+                             shown += "\\xAB";
+                         return shown;
+                     }() +
+                     "...\") is longer than 1023 characters and is not used"},
+                    [] {
+                        EXPECT_EQ(inet_default_port, INET_PORT_DEFAULT);
+                        EXPECT_EQ(inet_forceport, 2);
+                        inet_forceport = 0;
+                    }},
+        // Every driver reads "conns": the line is told once.
+        Report_case{"conns_once", "[conns]\nconn_resend_rate = 0\nconn_inqueue_size = 8\n",
+                    {"@: \"conn_resend_rate = 0\" in section \"conns\" is not used: the resend rate "
+                     "is a number of milliseconds above 0"},
+                    {}},
+        Report_case{"queue_sizes",
+                    "[conns]\nconn_outqueue_size = 1\nconn_inqueue_size = -1\nconn_outqueue_size = 2\n",
+                    {"@: \"conn_outqueue_size = 1\" in section \"conns\" is not used: an outgoing "
+                     "queue holds 2 to 65536 entries",
+                     "@: \"conn_inqueue_size = -1\" in section \"conns\" is not used: an incoming "
+                     "queue holds 0 to 65536 entries"},
+                    {}},
+        Report_case{"ipx_keys",
+                    "[ipx]\nport = 7\nsocket = 0\naddress = xyz\nudp_port = 70000\n"
+                    "udp_broadcast = 10.0.0\n",
+                    {"@: \"socket = 0\" in section \"ipx\" is not used: it is not a number other than 0",
+                     "@: \"address = xyz\" in section \"ipx\" is not used: an address is eight hex "
+                     "digits, '/', twelve hex digits",
+                     "@: \"udp_port = 70000\" in section \"ipx\" is not used: a port is from 1 to 65535",
+                     "@: \"udp_broadcast = 10.0.0\" in section \"ipx\" is not used: it is not an "
+                     "IPv4 address in dotted form"},
+                    [] {
+                        EXPECT_EQ(ipx_default_port, 7);
+                        EXPECT_EQ(ipx_socket, 24785);
+                        EXPECT_EQ(ipx_udp_port, IPX_DEFAULT_UDP_PORT);
+                        EXPECT_STREQ(ipx_udp_broadcast, "127.255.255.255");
+                    }}),
+    [](const testing::TestParamInfo<Report_case>& info) { return std::string(info.param.name); });
+
+}  // namespace
