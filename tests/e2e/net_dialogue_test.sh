@@ -51,6 +51,24 @@ expect_eq "address question" "0: Winsock from Windows (Internet)
 Choose driver (0-0): Enter target address: Trying to connect to no-such-host.invalid" "$OUT"
 expect_eq "unknown host" "1 Error: Unable to connect to server at no-such-host.invalid" "$RC $ERR"
 
+# -A* on a host with loopback only: the broadcast has no route, and the
+# error says so at once.
+if unshare -n true 2>/dev/null; then
+  mkdir -p "$WORK/alone"
+  net_config "$WORK/alone"
+  set +e
+  ERR=$(cd "$WORK/alone" && printf '0\n' | timeout 30 unshare -n sh -c \
+    'ip link set lo up; exec "$0" -m -C -A* --connect-wait 20000' "$NET_GAME" 2>&1 >/dev/null)
+  RC=$?
+  set -e
+  expect_eq "broadcast without a route" \
+    "1 Error: Unable to connect to server at *: the broadcast cannot be sent (Network is unreachable)" \
+    "$RC $ERR"
+  echo "ok: the broadcast without a route"
+else
+  echo "skipped: no network namespace can be made here (not root?)"
+fi
+
 # Every driver disabled in "transport.cfg".
 mkdir -p "$WORK/none"
 printf '[internet]\ndisable = yes\n[ipx]\ndisable = yes\n' > "$WORK/none/transport.cfg"

@@ -2,8 +2,7 @@
 # A client that comes while the server's operator is still deciding whether
 # to wait for another player is not turned away: it keeps asking, says so,
 # and gets in once the operator answers, well after the 15 s that a copy
-# waits for an answer elsewhere.  Without a server, it is the -A* broadcast
-# that cannot go out on a host with no route for it, and it says so at once.
+# waits for an answer elsewhere.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/net_lib.sh"
 
@@ -35,20 +34,3 @@ wait_copies
 expect_agree server client1
 expect_agree server client2
 echo "ok: a client that waited for the operator got in"
-
-# A host with loopback only: the broadcast has no route.
-if unshare -n true 2>/dev/null; then
-  mkdir -p "$WORK/alone"
-  net_config "$WORK/alone"
-  set +e
-  ERR=$(cd "$WORK/alone" && printf '0\n' | timeout 30 unshare -n sh -c \
-    'ip link set lo up; exec "$0" -m -C -A* --connect-wait 20000' "$NET_GAME" 2>&1 >/dev/null)
-  RC=$?
-  set -e
-  expect_eq "broadcast without a route" \
-    "1 Error: Unable to connect to server at *: the broadcast cannot be sent (Network is unreachable)" \
-    "$RC $ERR"
-  echo "ok: the broadcast without a route"
-else
-  echo "skipped: no network namespace can be made here (not root?)"
-fi
