@@ -174,7 +174,7 @@ int config_read_key(FILE* file, const char** key, const char** value)
     if (file == nullptr || key == nullptr || value == nullptr)
         return 1;
     while (read_line(file)) {
-        if (!overlong_start.empty() && first_report_of_line())
+        if (!overlong_start.empty() && overlong_start[0] != '#' && first_report_of_line())
             config_report(file_for_reports + ": line " + std::to_string(line_number) +
                           " in section \"" + section_for_reports + "\" (\"" + shown(overlong_start) +
                           "\") is longer than " + std::to_string(chunk_size) +

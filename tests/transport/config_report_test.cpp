@@ -123,6 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_EQ(inet_forceport, 2);
                         inet_forceport = 0;
                     }},
+        Report_case{"long_comment", "[internet]\n#" + std::string(2000, 'c') + "\nport = 3000\n", {},
+                    [] { EXPECT_EQ(inet_default_port, 3000); }},
         // Every driver reads "conns": the line is told once.
         Report_case{"conns_once", "[conns]\nconn_resend_rate = 0\nconn_inqueue_size = 8\n",
                     {"@: \"conn_resend_rate = 0\" in section \"conns\" is not used: the resend rate "
