@@ -214,7 +214,8 @@ def in_the_exchange():
                              port)
             peer.answer("0\n")
             peer.wait_for("Default local address")
-            player = game(name, ["-m", "-C", "-A127.0.0.1:%d" % port], port)
+            # The player records: the file is whole after the stop.
+            player = game(name, ["-m", "-C", "-A127.0.0.1:%d" % port, "-hstop.his"], port)
             player.answer("0\n")
         player.wait_for("Connected to")
         window_of_game()
@@ -223,6 +224,11 @@ def in_the_exchange():
         time.sleep(1.0)
         expect_stopped(player, stage, number, expected)
         peer.kill()
+        if not serving:
+            with open(os.path.join(player.dir, "stop.his"), "rb") as f:
+                recording = f.read()
+            if len(recording) < 4 or len(recording) % 4 or recording[2:4] != b"\xff\xff":
+                fail("%s: the recording is not whole: %s" % (stage, recording.hex()))
 
 
 def main():
