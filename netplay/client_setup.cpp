@@ -51,6 +51,16 @@ bool farewell_message_of(const std::vector<uint8_t>& bytes)
     return !bytes.empty() && bytes == farewell_message(static_cast<int>(bytes.size()) / WORD_SIZE);
 }
 
+// The next message of the set-up; a server that stopped meanwhile has sent
+// its farewell instead.
+std::vector<uint8_t> set_up_message()
+{
+    const std::vector<uint8_t> bytes = receive_from(server_conn);
+    if (farewell_message_of(bytes))
+        throw cv_excep("The server has left before the game began");
+    return bytes;
+}
+
 std::string unable_to_connect(const std::string& address)
 {
     return "Unable to connect to server at " + address;
@@ -112,14 +122,11 @@ void client_dialogue(Console& console, Network_options& options,
 
 void receive_settings_and_number(Network_options& options)
 {
-    const std::vector<uint8_t> first = receive_from(server_conn);
-    if (farewell_message_of(first))
-        throw cv_excep("The server has left before the game began");
-    const std::optional<Game_settings> settings = decode_settings(first);
+    const std::optional<Game_settings> settings = decode_settings(set_up_message());
     if (!settings)
         throw cv_excep("The server sent settings this game cannot use");
     take_settings(*settings, options);
-    const std::optional<int> number = decode_word(receive_from(server_conn));
+    const std::optional<int> number = decode_word(set_up_message());
     if (!number || *number < 0 || *number > client_count)
         throw cv_excep("The server sent a player number outside the game's places");
     local_player = *number;
