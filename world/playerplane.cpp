@@ -3,7 +3,6 @@
 #include "world/clock.h"
 #include "world/control_word.h"
 #include "world/outcome.h"
-#include "world/round.h"
 #include "world/rules.h"
 #include "world/world_link.h"
 
