@@ -1,9 +1,9 @@
 #include "netplay/network_setup.h"
 
 #include "netplay/exchange.h"
+#include "netplay/exchange_words.h"
 #include "netplay/game_messages.h"
 #include "netplay/peer_wait.h"
-#include "netplay/remoteplane.h"
 #include "netplay/session.h"
 #include "netplay/setup_steps.h"
 #include "transport/transport.h"
@@ -49,7 +49,7 @@ void network_setup(Network_options& options, Console& console, Screen_handover& 
     forget_exchange();
     client_count = 0;
     local_player = 0;
-    make_remote_plane = new_remoteplane;
+    connect_exchange();
     serving = options.server;
 
     screen.release();

@@ -47,3 +47,21 @@ void side_defeated(int colour)
             plane_loses(plane);
     }
 }
+
+void plane_leaves(Plane* plane)
+{
+    --client_count;
+    for (Object_ref<Plane>& holder : score_holder) {
+        if (holder.get() != plane)
+            continue;
+        holder = nullptr;
+        for (Object* obj : world_objects) {
+            Plane* other = dynamic_cast<Plane*>(obj);
+            if (other && other != plane && other->colour == plane->colour) {
+                other->score = plane->score;
+                holder = other;
+                break;
+            }
+        }
+    }
+}

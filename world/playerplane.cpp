@@ -3,7 +3,6 @@
 #include "world/clock.h"
 #include "world/control_word.h"
 #include "world/outcome.h"
-#include "world/round.h"
 #include "world/rules.h"
 #include "world/world_link.h"
 
@@ -20,11 +19,10 @@ constexpr int GAUGE_STEP = 900;  // the fuel gauge moves every 900 units
 Playerplane::Playerplane(int home_x0, int colour0, bool faces_left0, bool unlimited_lives0,
                          int lives0, bool unlimited_fuel0, bool unlimited_ammo0,
                          bool unlimited_bombs0)
-    : Plane(home_x0, colour0, faces_left0, unlimited_fuel0, unlimited_ammo0, unlimited_bombs0),
-      unlimited_lives(unlimited_lives0)
+    : Piloted_plane(home_x0, colour0, faces_left0, unlimited_lives0, lives0, unlimited_fuel0,
+                    unlimited_ammo0, unlimited_bombs0)
 {
     Playerplane::reset();
-    lives_at_start = lives = lives0;
 }
 
 void Playerplane::reset()
@@ -35,44 +33,17 @@ void Playerplane::reset()
 
 void Playerplane::respawn()
 {
-    reset();
-    take_carried_score();
+    Piloted_plane::respawn();
     world_link().redraw_scores();
 }
 
 bool Playerplane::update()
 {
-    if (outcome != OUTCOME_NONE && --outcome_timer <= 0)
+    // This frame's step of the countdown ends the round on this copy.
+    if (outcome != OUTCOME_NONE && outcome_timer <= 1)
         game_state = game_mode == MODE_NETWORK || quit_requested ? GAME_LEAVE : GAME_NEXT_ROUND;
 
-    if (latency_phase != 0) {
-        turn = 0;
-        bomb_request = false;
-    } else {
-        unsigned word;
-        if (game_mode == MODE_NETWORK) {
-            word = static_cast<unsigned>(local_control);
-        } else {
-            word = static_cast<unsigned>(control_reader());
-            world_link().flush_keys();
-        }
-        apply_controls(word);
-    }
-
-    if (state == PLANE_CRASHED && counter <= 0) {
-        if (!unlimited_lives)
-            --lives;
-        if (outcome == OUTCOME_WON) {
-            respawn();
-            plane_wins(this);
-        } else if (fuel() > QUIT_FUEL && (game_mode == MODE_NETWORK || lives > 0)) {
-            respawn();
-        } else if (outcome == OUTCOME_NONE) {
-            plane_loses(this);
-        }
-    }
-
-    const bool keep = Plane::update();
+    const bool keep = Piloted_plane::update();
     if (!on_ground) {
         if (firing)
             world_link().draw_ammo_gauge(this);
@@ -82,32 +53,28 @@ bool Playerplane::update()
     return keep;
 }
 
-void Playerplane::apply_controls(unsigned word)
+unsigned Playerplane::take_word()
 {
-    turn = 0;
-    bomb_request = false;
-    firing = false;
-    if (state == PLANE_CRASHED)
-        return;
-    if (state != PLANE_FALLING) {
-        if (outcome == OUTCOME_LOST) {
-            // A beaten player is flown home and has no say any more.
-            fly_home();
-            return;
-        }
-        if (outcome == OUTCOME_WON)
-            return;
-        if (take_quit_and_home(word))
-            quit_requested = true;
+    unsigned word;
+    if (game_mode == MODE_NETWORK) {
+        word = static_cast<unsigned>(local_control);
+    } else {
+        word = static_cast<unsigned>(control_reader());
+        world_link().flush_keys();
     }
-    take_flight_bits(word);
+    // The player's own plane never leaves its own copy's world.
+    return word & ~static_cast<unsigned>(CTL_GONE);
+}
+
+void Playerplane::take_own_bits(unsigned word, bool quit)
+{
+    if (quit)
+        quit_requested = true;
     if (word & CTL_SOUND) {
         if (sound_on)
             world_link().stop_all_sounds();
         sound_on = !sound_on;
     }
-    if (homing)
-        fly_home();
 }
 
 void Playerplane::refuel()

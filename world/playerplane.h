@@ -1,20 +1,22 @@
 #pragma once
-#include "world/plane.h"
+#include "world/piloted_plane.h"
 
-// The local player's plane: reads its own controls, keeps the gauges in
-// step, counts lives and ends the round once its outcome has been shown.
-class Playerplane : public Plane {
+// The local player's plane: flown by this copy's own word, it keeps the
+// gauges in step, switches the sound and ends this copy's round once its
+// outcome has been shown.
+class Playerplane : public Piloted_plane {
 public:
-    bool unlimited_lives;
-
     Playerplane(int home_x, int colour, bool faces_left, bool unlimited_lives, int lives,
                 bool unlimited_fuel, bool unlimited_ammo, bool unlimited_bombs);
     bool update() override;
     void reset() override;
     void respawn() override;
-    void apply_controls(unsigned word) override;
     void refuel() override;
     void burn_fuel() override;
+
+protected:
+    unsigned take_word() override;
+    void take_own_bits(unsigned word, bool quit) override;
 };
 
 // Where the player's plane gets this frame's control word in single-player

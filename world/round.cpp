@@ -10,6 +10,7 @@
 #include "world/outcome.h"
 #include "world/ox.h"
 #include "world/playerplane.h"
+#include "world/remoteplane.h"
 #include "world/rules.h"
 #include "world/target.h"
 #include "world/world_link.h"
@@ -24,7 +25,6 @@ int32_t player_colour[8] = {};
 
 int local_player = 0;
 int client_count = 0;
-Plane* (*make_remote_plane)(int, int, bool, bool, int, bool, bool, bool, int) = nullptr;
 
 namespace {
 
@@ -81,8 +81,8 @@ void add_network_planes()
                 new Playerplane(start_x[i], player_colour[i], left, true, 1, false, false, false);
             player_plane = player;
             add(player);
-        } else if (make_remote_plane) {
-            add(make_remote_plane(start_x[i], player_colour[i], left, true, 1, false, false, false, i));
+        } else {
+            add(new Remoteplane(start_x[i], player_colour[i], left, true, 1, false, false, false, i));
         }
     }
     for (int i = last_player + 1, n = 0; i <= 7 && n < computer_planes; ++i, ++n)

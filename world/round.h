@@ -25,12 +25,6 @@ extern int32_t player_colour[8];
 extern int local_player;
 extern int client_count;
 
-// How a network round gets the plane of another player; set by network play.
-// Arguments as the player's own plane, then the player number.
-extern Plane* (*make_remote_plane)(int home_x, int colour, bool faces_left, bool unlimited_lives,
-                                   int lives, bool unlimited_fuel, bool unlimited_ammo,
-                                   bool unlimited_bombs, int player_number);
-
 // A score carried over from a won round becomes the team-1 holder's score.
 void take_carried_score();
 

@@ -6,10 +6,11 @@
 
 #include "netplay/exchange.h"
 #include "netplay/game_messages.h"
-#include "netplay/remoteplane.h"
+#include "netplay/exchange_words.h"
 #include "netplay/session.h"
 #include "netplay/support/net_fixture.h"
 #include "world/control_word.h"
+#include "world/exchange_link.h"
 #include "world/outcome.h"
 #include "world/world_fixture.h"
 
@@ -41,7 +42,7 @@ class Copies_agree : public Net_test {
 protected:
     void TearDown() override
     {
-        make_remote_plane = nullptr;
+        set_exchange_link(nullptr);
         Net_test::TearDown();
     }
 
@@ -54,7 +55,7 @@ protected:
         server_conn = links[0].client;
         local_player = local;
         client_count = PLAYERS - 1;
-        make_remote_plane = new_remoteplane;
+        connect_exchange();
         std::vector<unsigned> own;
         for (int f = 0; f < frames; ++f)
             own.push_back(word_of(local, f));

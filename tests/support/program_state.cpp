@@ -16,6 +16,7 @@
 #include "world/clock.h"
 #include "world/collisions.h"
 #include "world/colours.h"
+#include "world/exchange_link.h"
 #include "world/frag.h"
 #include "world/ground.h"
 #include "world/level.h"
@@ -41,7 +42,7 @@ void reset_world()
     quit_requested = false;
     local_player = 0;
     client_count = 0;
-    make_remote_plane = nullptr;
+    set_exchange_link(nullptr);
     sounding_frags = 0;
     seed = 0;
     jolt_x = 2;

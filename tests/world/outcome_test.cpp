@@ -115,6 +115,45 @@ TEST_F(Outcome_rules, NetworkComputerPlanesOnTheWinningSide)
     }
 }
 
+// A departed player's side keeps its score in its next plane, or in none.
+TEST_F(Outcome_rules, ALeavingPlayersSideKeepsItsScore)
+{
+    struct Case {
+        int leaving;             // player number of the plane that leaves
+        int holder0, holder1;    // player numbers after; -1 for none
+        int score0;
+    };
+    // Players 0 and 2 are team 1 and hold 40 between them, 1 and 3 team 2.
+    const std::vector<Case> cases = {
+        {0, 2, 1, 40},  // the side's next plane holds it from now on
+        {2, 0, 1, 40},  // not a holder: nothing moves
+        {1, 0, 3, 40},
+    };
+    for (const Case& c : cases) {
+        client_count = 3;
+        start(MODE_NETWORK);
+        std::vector<Plane*> all = planes();
+        ASSERT_EQ(all.size(), 4u);
+        score_holder[0]->score = 40;
+        world_objects.remove(all[c.leaving]);
+        plane_leaves(all[c.leaving]);
+        EXPECT_EQ(client_count, 2) << c.leaving;
+        EXPECT_EQ(score_holder[0].get(), all[c.holder0]) << c.leaving;
+        EXPECT_EQ(score_holder[1].get(), all[c.holder1]) << c.leaving;
+        EXPECT_EQ(score_holder[0]->score, c.score0) << c.leaving;
+        delete all[c.leaving];
+    }
+    // The last plane of a side leaves: nobody holds its score any more.
+    client_count = 1;
+    start(MODE_NETWORK);
+    Plane* last = score_holder[1];
+    world_objects.remove(last);
+    plane_leaves(last);
+    delete last;
+    EXPECT_EQ(score_holder[1].get(), nullptr);
+    client_count = 0;
+}
+
 TEST_F(Outcome_rules, LivesBecomePointsAndTheLevelRises)
 {
     struct Case {

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "presentation/world_services.h"
 #include "world/control_word.h"
 #include "world/plane.h"
+#include "world/playerplane.h"
+#include "world/remoteplane.h"
 #include "world_fixture.h"
 
 namespace {
@@ -67,74 +70,111 @@ TEST_F(Plane_controls, ReparksOnTheGroundAsItIsNow)
     EXPECT_EQ(plane->home_y, 77);  // set once, at construction
 }
 
+// Every kind of plane that takes words: the bare plane, the local player's
+// and another player's, which every copy must fly alike.
+enum Kind { BARE, PLAYER, REMOTE };
+Plane* make_plane(Kind kind)
+{
+    switch (kind) {
+    case PLAYER: return new Playerplane(1270, colour_team1, false, true, 1, false, false, false);
+    case REMOTE: return new Remoteplane(1270, colour_team1, false, true, 1, false, false, false, 1);
+    case BARE: break;
+    }
+    return new Plane(1270, colour_team1, false, false, false, false);
+}
+const char* kind_name(Kind kind) { return kind == BARE ? "plane" : kind == PLAYER ? "player" : "remote"; }
+
 TEST_F(Plane_controls, WordsAndWhatTheyLeave)
 {
     struct Case {
         const char* what;
         std::function<void(Plane&)> before;
         unsigned word;
-        std::function<void(const Plane&)> check;
+        std::function<void(const Plane&, Kind)> check;
     };
     const std::vector<Case> cases = {
         {"home then pull up: the stick wins",
          [](Plane&) {}, CTL_HOME | CTL_PULL_UP,
-         [](const Plane& p) { EXPECT_FALSE(p.homing); EXPECT_EQ(p.turn, 1); }},
+         [](const Plane& p, Kind) { EXPECT_FALSE(p.homing); EXPECT_EQ(p.turn, 1); }},
         {"pull and push cancel",
          [](Plane&) {}, CTL_PULL_UP | CTL_PUSH_DOWN,
-         [](const Plane& p) { EXPECT_EQ(p.turn, 0); }},
+         [](const Plane& p, Kind) { EXPECT_EQ(p.turn, 0); }},
         {"throttle up at 4 stays 4 and ends homing",
          [](Plane& p) { p.throttle = 4; p.homing = true; }, CTL_THROTTLE_UP,
-         [](const Plane& p) { EXPECT_EQ(p.throttle, 4); EXPECT_FALSE(p.homing); }},
+         [](const Plane& p, Kind) { EXPECT_EQ(p.throttle, 4); EXPECT_FALSE(p.homing); }},
         {"throttle down at 0 stays 0 and ends homing",
          [](Plane& p) { p.throttle = 0; p.homing = true; }, CTL_THROTTLE_DOWN,
-         [](const Plane& p) { EXPECT_EQ(p.throttle, 0); EXPECT_FALSE(p.homing); }},
+         [](const Plane& p, Kind) { EXPECT_EQ(p.throttle, 0); EXPECT_FALSE(p.homing); }},
         {"flip toggles",
          [](Plane&) {}, CTL_FLIP,
-         [](const Plane& p) { EXPECT_TRUE(p.flipped); }},
+         [](const Plane& p, Kind) { EXPECT_TRUE(p.flipped); }},
         {"fire and bomb",
          [](Plane&) {}, CTL_FIRE | CTL_BOMB,
-         [](const Plane& p) { EXPECT_TRUE(p.firing); EXPECT_TRUE(p.bomb_request); }},
+         [](const Plane& p, Kind) { EXPECT_TRUE(p.firing); EXPECT_TRUE(p.bomb_request); }},
         {"home in flight switches homing on",
          [](Plane&) {}, CTL_HOME,
-         [](const Plane& p) { EXPECT_TRUE(p.homing); }},
+         [](const Plane& p, Kind) { EXPECT_TRUE(p.homing); }},
         {"home while stalled does not",
          [](Plane& p) { p.state = PLANE_STALLED; }, CTL_HOME,
-         [](const Plane& p) { EXPECT_FALSE(p.homing); }},
-        {"quit in the air only empties the tank",
+         [](const Plane& p, Kind) { EXPECT_FALSE(p.homing); }},
+        {"quit in the air only empties the tank; only the own copy gives up",
          [](Plane&) {}, CTL_QUIT,
-         [](const Plane& p) {
+         [](const Plane& p, Kind kind) {
              EXPECT_EQ(p.fuel(), QUIT_FUEL);
              EXPECT_EQ(p.state, PLANE_FLYING);
+             EXPECT_EQ(quit_requested, kind == PLAYER);
+         }},
+        {"the sound key sounds on the own copy only",
+         [](Plane&) {}, CTL_SOUND | CTL_FIRE,
+         [](const Plane& p, Kind kind) {
+             EXPECT_EQ(sound_on, kind != PLAYER);
+             EXPECT_TRUE(p.firing);
          }},
         {"falling ignores quit and home but not the stick",
          [](Plane& p) { p.state = PLANE_FALLING; }, CTL_QUIT | CTL_HOME | CTL_PUSH_DOWN | CTL_FLIP,
-         [](const Plane& p) {
+         [](const Plane& p, Kind) {
              EXPECT_EQ(p.fuel(), FULL_FUEL);
              EXPECT_FALSE(p.homing);
              EXPECT_EQ(p.turn, -1);
              EXPECT_TRUE(p.flipped);
+             EXPECT_FALSE(quit_requested);
          }},
         {"falling after the round is decided still steers",
          [](Plane& p) { p.state = PLANE_FALLING; p.outcome = OUTCOME_LOST; }, CTL_PULL_UP | CTL_FIRE,
-         [](const Plane& p) { EXPECT_EQ(p.turn, 1); EXPECT_TRUE(p.firing); }},
+         [](const Plane& p, Kind) { EXPECT_EQ(p.turn, 1); EXPECT_TRUE(p.firing); }},
         {"a decided round ignores the controls",
-         [](Plane& p) { p.outcome = OUTCOME_WON; }, CTL_PULL_UP | CTL_FIRE | CTL_QUIT,
-         [](const Plane& p) {
+         [](Plane& p) { p.outcome = OUTCOME_WON; }, CTL_PULL_UP | CTL_FIRE | CTL_QUIT | CTL_SOUND,
+         [](const Plane& p, Kind) {
              EXPECT_EQ(p.turn, 0);
              EXPECT_FALSE(p.firing);
              EXPECT_EQ(p.fuel(), FULL_FUEL);
+             EXPECT_FALSE(quit_requested);
+             EXPECT_TRUE(sound_on);
+         }},
+        {"a lost round near home: a pilot is flown home and parked, a bare plane left alone",
+         [](Plane& p) {
+             p.outcome = OUTCOME_LOST;
+             p.x = Fixed(1270 + 10);
+             p.y = Fixed(p.home_y + 10);
+         },
+         CTL_PULL_UP | CTL_FIRE,
+         [](const Plane& p, Kind kind) {
+             EXPECT_EQ(p.on_ground, kind != BARE);
+             EXPECT_EQ(p.x, Fixed(kind == BARE ? 1280 : 1270));
+             EXPECT_EQ(p.turn, 0);
+             EXPECT_FALSE(p.firing);
          }},
         {"a wreck ignores everything and stops firing",
          [](Plane& p) { p.state = PLANE_CRASHED; p.firing = true; }, CTL_FIRE | CTL_PULL_UP,
-         [](const Plane& p) { EXPECT_FALSE(p.firing); EXPECT_EQ(p.turn, 0); }},
+         [](const Plane& p, Kind) { EXPECT_FALSE(p.firing); EXPECT_EQ(p.turn, 0); }},
         {"damaged, even frame: the stick does not end homing",
          [](Plane& p) { p.state = PLANE_DAMAGED; p.homing = true; frame_counter = 4; },
          CTL_PULL_UP | CTL_FLIP,
-         [](const Plane& p) { EXPECT_TRUE(p.homing); }},
+         [](const Plane& p, Kind) { EXPECT_TRUE(p.homing); }},
         {"damaged, even frame: no steering, still fires",
          [](Plane& p) { p.state = PLANE_DAMAGED; frame_counter = 4; },
          CTL_PULL_UP | CTL_THROTTLE_UP | CTL_FIRE | CTL_BOMB,
-         [](const Plane& p) {
+         [](const Plane& p, Kind) {
              EXPECT_EQ(p.turn, 0);
              EXPECT_EQ(p.throttle, 0);
              EXPECT_TRUE(p.firing);
@@ -142,17 +182,21 @@ TEST_F(Plane_controls, WordsAndWhatTheyLeave)
          }},
         {"damaged, odd frame: steers",
          [](Plane& p) { p.state = PLANE_DAMAGED; frame_counter = 5; }, CTL_PULL_UP | CTL_THROTTLE_UP,
-         [](const Plane& p) { EXPECT_EQ(p.turn, 1); EXPECT_EQ(p.throttle, 1); }},
+         [](const Plane& p, Kind) { EXPECT_EQ(p.turn, 1); EXPECT_EQ(p.throttle, 1); }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        delete_objects(world_objects);
-        plane = add(new Plane(1270, colour_team1, false, false, false, false));
-        airborne();
-        frame_counter = 1;
-        c.before(*plane);
-        plane->apply_controls(c.word);
-        c.check(*plane);
+    for (Kind kind : {BARE, PLAYER, REMOTE}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(kind_name(kind)) + ": " + c.what);
+            delete_objects(world_objects);
+            quit_requested = false;
+            sound_on = true;
+            plane = add(make_plane(kind));
+            airborne();
+            frame_counter = 1;
+            c.before(*plane);
+            plane->apply_controls(c.word);
+            c.check(*plane, kind);
+        }
     }
 }
 

@@ -9,27 +9,12 @@
 #include "world/flock.h"
 #include "world/frag.h"
 #include "world/ox.h"
+#include "world/remoteplane.h"
 #include "world/target.h"
 #include "world/world_hash.h"
 #include "world_fixture.h"
 
 namespace {
-
-// A stand-in for the network's remote plane.
-class Remote_stub : public Plane {
-public:
-    Remote_stub(int home_x, int colour, bool faces_left, int player)
-        : Plane(home_x, colour, faces_left, false, false, false), player(player)
-    {
-        lives = lives_at_start = 1;
-    }
-    int player;
-};
-
-Plane* make_stub(int home_x, int colour, bool faces_left, bool, int, bool, bool, bool, int player)
-{
-    return new Remote_stub(home_x, colour, faces_left, player);
-}
 
 class Round_setup : public testing::Test {
 protected:
@@ -224,7 +209,6 @@ TEST_F(Round_setup, NetworkSeats)
         bool computer;
         int home_x, colour_side;
     };
-    make_remote_plane = make_stub;
     client_count = 1;
     local_player = 0;
     computer_planes = 3;
@@ -258,13 +242,18 @@ TEST_F(Round_setup, NetworkSeats)
     ASSERT_EQ(full.size(), 8u);
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(dynamic_cast<const Playerplane*>(full[i]) != nullptr, i == 3) << i;
-        EXPECT_EQ(dynamic_cast<const Remote_stub*>(full[i]) != nullptr, i != 3) << i;
+        const Remoteplane* remote = dynamic_cast<const Remoteplane*>(full[i]);
+        EXPECT_EQ(remote != nullptr, i != 3) << i;
+        if (remote) {
+            EXPECT_EQ(remote->player_number, i);
+            EXPECT_TRUE(remote->unlimited_lives);
+            EXPECT_EQ(remote->lives, 1);
+        }
     }
 }
 
 TEST_F(Round_setup, CopiesOfANetworkGameHashAlike)
 {
-    make_remote_plane = make_stub;
     client_count = 2;
     std::vector<uint64_t> hashes;
     for (int me = 0; me <= 2; ++me) {
@@ -281,7 +270,6 @@ TEST_F(Round_setup, CopiesOfANetworkGameHashAlike)
 
 TEST_F(Round_setup, ScoreHolderLetsGoOfADeletedPlane)
 {
-    make_remote_plane = make_stub;
     client_count = 1;
     World_rules r;
     r.mode = MODE_NETWORK;
