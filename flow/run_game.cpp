@@ -11,6 +11,7 @@
 #include "flow/main_loop.h"
 #include "flow/menus.h"
 #include "flow/options.h"
+#include "flow/screen_handover.h"
 #include "netplay/network_setup.h"
 #include "presentation/graphics/close_button.h"
 #include "presentation/graphics/graphics.h"
