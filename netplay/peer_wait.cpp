@@ -6,6 +6,7 @@ long peer_wait_ms = 20000;
 long connect_wait_ms = 15000;
 long farewell_wait_ms = 1000;
 
+// Waits last up to seconds: a pause between polls keeps them from holding a core.
 void pause_between_polls() { std::this_thread::sleep_for(std::chrono::microseconds(250)); }
 
 bool Peer_wait::until(const std::function<bool()>& poll) const

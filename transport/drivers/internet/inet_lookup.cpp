@@ -67,6 +67,7 @@ int inet_lookup_bounded(Inet_lookup blocking, const char *name, uint32_t *addres
   try {
     job = std::make_shared<Lookup_job>();
     job->name = name;
+    // On a thread: getaddrinfo has no time limit; a caller that gives up leaves it behind.
     std::thread(run_lookup, blocking, job).detach();
   } catch (...) {
     return -1;
