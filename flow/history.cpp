@@ -12,6 +12,10 @@
 #include "presentation/input/controls.h"
 #include "world/ground.h"
 
+std::string playback_file;
+std::string record_file;
+std::ifstream history_in;
+std::ofstream history_out;
 int last_control = 0;
 
 namespace {

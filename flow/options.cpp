@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "base/cv_excep.h"
+#include "flow/history.h"
 #include "flow/message.h"
 #include "world/level.h"
 
@@ -11,8 +12,7 @@ int net_role = ROLE_ASK;
 int max_clients = 7;
 bool order_by_connection = false;
 bool show_help = false;
-// record_file, playback_file and server_address live with the other
-// program-wide objects, whose construction order matters.
+std::string server_address;
 
 namespace {
 

@@ -8,8 +8,6 @@
 
 enum { ROLE_ASK = 0, ROLE_SERVER = 1, ROLE_CLIENT = 2 };
 
-extern std::string record_file;
-extern std::string playback_file;
 extern int net_role;
 extern std::string server_address;
 extern int max_clients;

@@ -11,6 +11,7 @@
 #include "flow/main_loop.h"
 #include "flow/menus.h"
 #include "flow/options.h"
+#include "flow/screen_handover.h"
 #include "flow/stop_signals.h"
 #include "netplay/console_input.h"
 #include "netplay/network_setup.h"

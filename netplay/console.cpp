@@ -6,8 +6,6 @@
 
 #include "base/cv_excep.h"
 #include "netplay/peer_wait.h"
-#include "presentation/graphics/graphics.h"
-#include "presentation/input/controls.h"
 
 std::optional<std::string> Console::read_line_or_end()
 {
@@ -58,26 +56,4 @@ std::optional<int> parse_choice(const std::string& line, int count)
     if (value < 0 || value >= count)
         return std::nullopt;
     return static_cast<int>(value);
-}
-
-namespace {
-class Game_screen_handover : public Screen_handover {
-public:
-    void release() override
-    {
-        graphics_exit();
-        keyboard_exit();
-    }
-    void restore() override
-    {
-        keyboard_init();
-        graphics_init();
-    }
-};
-}  // namespace
-
-Screen_handover& game_screen_handover()
-{
-    static Game_screen_handover handover;
-    return handover;
 }

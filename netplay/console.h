@@ -21,13 +21,11 @@ struct Console {
 // and nothing else) between 0 and count - 1.
 std::optional<int> parse_choice(const std::string& line, int count);
 
-// Gives the console to the dialogue and takes it back afterwards.
+// Gives the console to the dialogue and takes it back afterwards (the
+// game's own is flow's).
 class Screen_handover {
 public:
     virtual ~Screen_handover() = default;
     virtual void release() = 0;  // graphics, then keyboard handling off
     virtual void restore() = 0;  // keyboard, then graphics on again
 };
-
-// The game's own: closes and reopens the window and the keyboard.
-Screen_handover& game_screen_handover();

@@ -22,6 +22,7 @@ void stop_if_asked()
         end_stopped_run();
 }
 
+// Waits last up to seconds: a pause between polls keeps them from holding a core.
 void pause_between_polls() { std::this_thread::sleep_for(std::chrono::microseconds(250)); }
 
 bool Peer_wait::until(const std::function<bool()>& poll) const

@@ -8,16 +8,6 @@ Conn* server_conn = nullptr;
 std::vector<Conn*> client_conns;
 std::map<Conn*, int> conn_players;
 
-namespace {
-bool acknowledged(Conn* conn)
-{
-    conn_query(conn);  // drives resends and takes the acks in
-    int32_t outgoing = 0;
-    conn_stats(conn, nullptr, &outgoing);
-    return outgoing == 0;
-}
-}  // namespace
-
 void send_and_close(const std::vector<Conn*>& conns, const std::vector<unsigned char>& farewell)
 {
     if (!farewell.empty())

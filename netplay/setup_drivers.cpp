@@ -49,11 +49,3 @@ void start_driver(const Offered_driver& driver)
     if (!driver_list_contains(drivers_init(one.get()), driver.number))
         throw cv_excep("Unable to initialize network driver " + driver.name);
 }
-
-bool acknowledged(Conn* conn)
-{
-    conn_query(conn);  // takes the acknowledgements in
-    int32_t outgoing = 0;
-    conn_stats(conn, nullptr, &outgoing);
-    return outgoing == 0;
-}

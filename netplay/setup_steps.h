@@ -6,8 +6,6 @@
 #include "netplay/console.h"
 #include "netplay/network_setup.h"
 
-struct Conn;
-
 struct Offered_driver {
     int number;
     std::string name;
@@ -20,8 +18,6 @@ std::string class_name_of(int number);
 void print_drivers(Console& console, const std::vector<Offered_driver>& drivers);
 // Initialises one driver; throws cv_excep when it does not start.
 void start_driver(const Offered_driver& driver);
-// Whether everything sent on a conn has been acknowledged (polls it once).
-bool acknowledged(Conn* conn);
 
 // The server's side: drivers, listening, accepting, settings and numbers.
 void server_dialogue(Console& console, Network_options& options,

@@ -58,6 +58,14 @@ bool send_message(Conn* conn, const std::vector<uint8_t>& bytes, const Peer_wait
     });
 }
 
+bool acknowledged(Conn* conn)
+{
+    conn_query(conn);  // drives resends and takes the acknowledgements in
+    int32_t outgoing = 0;
+    conn_stats(conn, nullptr, &outgoing);
+    return outgoing == 0;
+}
+
 void Send::put(uint16_t word) { put_word(buffer, word); }
 void Send::transfer_bool(bool& value) { put(value ? 1 : 0); }
 void Send::transfer_uint16(uint16_t& value) { put(value); }

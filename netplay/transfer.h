@@ -78,6 +78,8 @@ private:
 bool send_message(Conn* conn, const std::vector<uint8_t>& bytes, const Peer_wait& wait);
 bool send_message(Conn* conn, const std::vector<uint8_t>& bytes, long wait_ms);
 bool send_message(Conn* conn, const std::vector<uint8_t>& bytes);
+// Whether everything sent on a conn has been acknowledged (polls it once).
+bool acknowledged(Conn* conn);
 
 // The word encoding on its own.
 void put_word(std::vector<uint8_t>& bytes, uint16_t word);

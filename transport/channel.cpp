@@ -1,104 +1,44 @@
 #include "transport/channel.h"
 
 #include <cstring>
-#include <new>
 
+#include "transport/locked_registry.h"
 #include "transport/registry.h"
 
 namespace {
-struct Channel_node {
-    Channel_node* next;
-    Channel channel;
-};
-
-Channel_node* channel_registry = nullptr;  // head node
-Mutex_handle channel_registry_mutex = nullptr;
-
-// Unlinks the node holding `channel`; none when it is not registered.
-Channel_node* unlink(const Channel* channel)
-{
-    for (Channel_node* before = channel_registry; before->next != nullptr; before = before->next) {
-        Channel_node* node = before->next;
-        if (&node->channel == channel) {
-            before->next = node->next;
-            return node;
-        }
-    }
-    return nullptr;
-}
+Locked_registry<Channel> channels;
 }  // namespace
 
-int channel_registry_create()
-{
-    channel_registry = new (std::nothrow) Channel_node{};
-    if (channel_registry == nullptr)
-        return 1;
-    transport_mutex_create(&channel_registry_mutex);
-    return 0;
-}
+int channel_registry_create() { return channels.create(); }
 
-void channel_registry_destroy()
-{
-    if (channel_registry == nullptr)
-        return;
-    while (channel_registry->next != nullptr)
-        channel_close(&channel_registry->next->channel);
-    delete channel_registry;
-    channel_registry = nullptr;
-    transport_mutex_destroy(channel_registry_mutex);
-    channel_registry_mutex = nullptr;
-}
+void channel_registry_destroy() { channels.destroy(channel_close); }
 
-bool channel_registry_holds(const Channel* channel)
-{
-    if (channel_registry == nullptr)
-        return false;
-    for (Channel_node* node = channel_registry->next; node != nullptr; node = node->next) {
-        if (&node->channel == channel)
-            return true;
-    }
-    return false;
-}
+bool channel_registry_holds(const Channel* channel) { return channels.holds(channel); }
 
 Channel* channel_open(int32_t driver_number, const char* local_address)
 {
-    if (channel_registry == nullptr)
+    if (!channels.exists())
         return nullptr;
-    transport_mutex_lock(channel_registry_mutex);
-    auto* node = new (std::nothrow) Channel_node{};
-    Channel* opened = nullptr;
-    if (node != nullptr) {
-        node->next = channel_registry->next;
-        channel_registry->next = node;
-        Channel& channel = node->channel;
+    return channels.add([&](Channel& channel) {
         channel.driver_number = driver_number;
         channel.driver = driver_find(driver_number);
-        if (channel.driver != nullptr && channel.driver->init_channel != nullptr &&
-            channel.driver->init_channel(&channel, local_address) == 0) {
-            channel.local_address[ADDRESS_SIZE - 1] = '\0';
-            opened = &channel;
-        } else {
-            unlink(&channel);
-            delete node;
-        }
-    }
-    transport_mutex_unlock(channel_registry_mutex);
-    return opened;
+        if (channel.driver == nullptr || channel.driver->init_channel == nullptr ||
+            channel.driver->init_channel(&channel, local_address) != 0)
+            return false;
+        channel.local_address[ADDRESS_SIZE - 1] = '\0';
+        return true;
+    });
 }
 
 int channel_close(Channel* channel)
 {
-    if (channel_registry == nullptr || channel == nullptr)
+    if (!channels.exists() || channel == nullptr)
         return 1;
-    transport_mutex_lock(channel_registry_mutex);
-    Channel_node* node = unlink(channel);
-    transport_mutex_unlock(channel_registry_mutex);
-    if (node == nullptr)
-        return 1;
-    if (node->channel.driver->destroy_channel != nullptr)
-        node->channel.driver->destroy_channel(&node->channel);
-    delete node;
-    return 0;
+    const auto release = [](Channel& closed) {
+        if (closed.driver->destroy_channel != nullptr)
+            closed.driver->destroy_channel(&closed);
+    };
+    return channels.remove(channel, Release::after_unlock, release) ? 0 : 1;
 }
 
 int channel_set_target(Channel* channel, const char* target)

@@ -1,113 +1,43 @@
 #include "transport/conn.h"
 
-#include <cstring>
-#include <new>
-
-#include "transport/clock_and_locks.h"
+#include "transport/locked_registry.h"
 #include "transport/registry.h"
 
 Conn accepted_conn{};
 
 namespace {
-struct Conn_node {
-    Conn_node* next;
-    Conn conn;
-};
-
-Conn_node* conn_registry = nullptr;  // head node
-Mutex_handle conn_registry_mutex = nullptr;
-
-Conn_node* unlink(const Conn* conn)
-{
-    for (Conn_node* before = conn_registry; before->next != nullptr; before = before->next) {
-        Conn_node* node = before->next;
-        if (&node->conn == conn) {
-            before->next = node->next;
-            return node;
-        }
-    }
-    return nullptr;
-}
-
-Conn_node* link_new()
-{
-    auto* node = new (std::nothrow) Conn_node{};
-    if (node == nullptr)
-        return nullptr;
-    node->next = conn_registry->next;
-    conn_registry->next = node;
-    return node;
-}
+Locked_registry<Conn> conns;
 }  // namespace
 
-int conn_registry_create()
-{
-    conn_registry = new (std::nothrow) Conn_node{};
-    if (conn_registry == nullptr)
-        return 1;
-    transport_mutex_create(&conn_registry_mutex);
-    return 0;
-}
+int conn_registry_create() { return conns.create(); }
 
-void conn_registry_destroy()
-{
-    if (conn_registry == nullptr)
-        return;
-    while (conn_registry->next != nullptr)
-        conn_close(&conn_registry->next->conn);
-    delete conn_registry;
-    conn_registry = nullptr;
-    transport_mutex_destroy(conn_registry_mutex);
-    conn_registry_mutex = nullptr;
-}
+void conn_registry_destroy() { conns.destroy(conn_close); }
 
-bool conn_registry_holds(const Conn* conn)
-{
-    if (conn_registry == nullptr)
-        return false;
-    for (Conn_node* node = conn_registry->next; node != nullptr; node = node->next) {
-        if (&node->conn == conn)
-            return true;
-    }
-    return false;
-}
+bool conn_registry_holds(const Conn* conn) { return conns.holds(conn); }
 
 Conn* conn_open(int32_t driver_number, const char* local_address)
 {
-    if (conn_registry == nullptr)
+    if (!conns.exists())
         return nullptr;
-    transport_mutex_lock(conn_registry_mutex);
-    Conn* opened = nullptr;
-    if (Conn_node* node = link_new()) {
-        Conn& conn = node->conn;
+    return conns.add([&](Conn& conn) {
         conn.driver_number = driver_number;
         conn.driver = driver_find(driver_number);
         conn.state = CONN_IDLE;
-        if (conn.driver != nullptr && conn.driver->init_conn != nullptr &&
-            conn.driver->init_conn(&conn, local_address) == 0) {
-            opened = &conn;
-        } else {
-            unlink(&conn);
-            delete node;
-        }
-    }
-    transport_mutex_unlock(conn_registry_mutex);
-    return opened;
+        return conn.driver != nullptr && conn.driver->init_conn != nullptr &&
+               conn.driver->init_conn(&conn, local_address) == 0;
+    });
 }
 
 int conn_close(Conn* conn)
 {
-    if (conn_registry == nullptr || conn == nullptr)
+    if (!conns.exists() || conn == nullptr)
         return -1;
-    transport_mutex_lock(conn_registry_mutex);
-    Conn_node* node = unlink(conn);
-    if (node != nullptr && node->conn.driver->destroy_conn != nullptr)
-        node->conn.driver->destroy_conn(&node->conn);
-    transport_mutex_unlock(conn_registry_mutex);
-    if (node == nullptr)
-        return -1;
-    delete node;
-    return 0;
+    // The conn's end, its channel's close included, runs under this lock.
+    const auto release = [](Conn& closed) {
+        if (closed.driver->destroy_conn != nullptr)
+            closed.driver->destroy_conn(&closed);
+    };
+    return conns.remove(conn, Release::under_lock, release) ? 0 : -1;
 }
 
 int conn_listen(Conn* conn)
@@ -131,17 +61,13 @@ Conn* conn_poll_listen(Conn* listening)
     if (listening->driver->poll_listen(listening, &accepted_conn) == 0)
         return nullptr;
     accepted_conn.state = CONN_CONNECTED;
-    transport_mutex_lock(conn_registry_mutex);
-    Conn_node* node = link_new();
-    if (node == nullptr) {
-        transport_mutex_unlock(conn_registry_mutex);
-        if (accepted_conn.driver->destroy_conn != nullptr)
-            accepted_conn.driver->destroy_conn(&accepted_conn);
-        return nullptr;
-    }
-    node->conn = accepted_conn;
-    transport_mutex_unlock(conn_registry_mutex);
-    return &node->conn;
+    Conn* registered = conns.add([](Conn& conn) {
+        conn = accepted_conn;
+        return true;
+    });
+    if (registered == nullptr && accepted_conn.driver->destroy_conn != nullptr)
+        accepted_conn.driver->destroy_conn(&accepted_conn);
+    return registered;
 }
 
 int conn_connect(Conn* conn, const char* target)

@@ -3,7 +3,6 @@
 #include <initializer_list>
 #include <new>
 
-#include "transport/drivers/builtin_drivers.h"
 #include "transport/reliable.h"
 
 Class_entry driver_classes[CLASS_ENTRIES] = {
@@ -98,20 +97,6 @@ int32_t driver_register(int32_t number, Driver* driver)
     }
     driver_registry = node;
     return number;
-}
-
-int drivers_register_builtin()
-{
-    drivers_unregister_all();
-    Driver* builtin[] = {
-        &no_network_driver,   &local_host_driver,   &winsock_dos_driver, &winsock_win_driver,
-        &berkeley_sockets_driver, &ipx_dos_driver,  &ipx_win_driver,     &ipx_linux_driver,
-        &serial_dos_driver,   &serial_linux_driver, &serial_beos_driver, &beos_sockets_driver,
-    };
-    const int32_t numbers[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13};
-    for (int i = 0; i < 12; ++i)
-        driver_register(numbers[i], builtin[i]);
-    return 0;
 }
 
 void drivers_unregister_all()

@@ -29,6 +29,7 @@ extern Driver_node* driver_registry;
 // Number 0 picks the first free number from 8 to 15.  Answers the number
 // used, 0 on failure.  Fills empty conn entries from the reliable layer.
 int32_t driver_register(int32_t number, Driver* driver);
+// Empties the registry, then registers the built-in drivers (defined with them).
 int drivers_register_builtin();
 void drivers_unregister_all();
 Driver* driver_find(int32_t number);

@@ -10,232 +10,225 @@
 namespace {
 
 int questions = 0;
-int counting_lookup(const char *, uint32_t *)
+int counting_lookup(const char*, uint32_t*)
 {
-  ++questions;
-  return -1;
+    ++questions;
+    return -1;
 }
 
-const Inet_channel &inet(Channel *channel) { return *static_cast<Inet_channel *>(channel->data); }
+const Inet_channel& inet(Channel* channel) { return *static_cast<Inet_channel*>(channel->data); }
 
-std::string target_text(Channel *channel)
+std::string target_text(Channel* channel)
 {
-  const sockaddr_in &t = inet(channel).target;
-  char dotted[INET_ADDRSTRLEN];
-  inet_ntop(AF_INET, &t.sin_addr, dotted, sizeof dotted);
-  return std::string(dotted) + ":" + std::to_string(ntohs(t.sin_port));
+    const sockaddr_in& t = inet(channel).target;
+    char dotted[INET_ADDRSTRLEN];
+    inet_ntop(AF_INET, &t.sin_addr, dotted, sizeof dotted);
+    return std::string(dotted) + ":" + std::to_string(ntohs(t.sin_port));
 }
 
-bool broadcast_on(Channel *channel)
+bool broadcast_on(Channel* channel)
 {
-  int on = 0;
-  socklen_t length = sizeof on;
-  getsockopt(inet(channel).sock, SOL_SOCKET, SO_BROADCAST, &on, &length);
-  return on != 0;
+    int on = 0;
+    socklen_t length = sizeof on;
+    getsockopt(inet(channel).sock, SOL_SOCKET, SO_BROADCAST, &on, &length);
+    return on != 0;
 }
 
 class Internet_channel : public Internet_driver_test {};
 
 TEST_F(Internet_channel, LocalTextsChooseThePort)
 {
-  Channel *any = channel_open(DRIVER_WINSOCK_WIN, nullptr);
-  ASSERT_NE(any, nullptr);
-  const std::string chosen = channel_local_address(any);
-  EXPECT_EQ(chosen[0], ':');
-  EXPECT_NE(chosen, ":0");
+    Channel* any = channel_open(DRIVER_WINSOCK_WIN, nullptr);
+    ASSERT_NE(any, nullptr);
+    const std::string chosen = channel_local_address(any);
+    EXPECT_EQ(chosen[0], ':');
+    EXPECT_NE(chosen, ":0");
 
-  Channel *by_default = channel_open(DRIVER_WINSOCK_WIN, "");
-  ASSERT_NE(by_default, nullptr);
-  EXPECT_EQ(channel_local_address(by_default), text_of(inet_default_port));
+    Channel* by_default = channel_open(DRIVER_WINSOCK_WIN, "");
+    ASSERT_NE(by_default, nullptr);
+    EXPECT_EQ(channel_local_address(by_default), text_of(inet_default_port));
 
-  const int port = free_udp_port();
-  Channel *named = channel_open(DRIVER_WINSOCK_WIN, ("-127.0.0.1:" + std::to_string(port)).c_str());
-  ASSERT_NE(named, nullptr);
-  EXPECT_EQ(channel_local_address(named), "127.0.0.1:" + std::to_string(port));
-  channel_close(any);
-  channel_close(by_default);
-  channel_close(named);
+    const int port = free_udp_port();
+    Channel* named =
+        channel_open(DRIVER_WINSOCK_WIN, ("-127.0.0.1:" + std::to_string(port)).c_str());
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(channel_local_address(named), "127.0.0.1:" + std::to_string(port));
+    channel_close(any);
+    channel_close(by_default);
+    channel_close(named);
 }
 
 TEST_F(Internet_channel, RefusedLocalTextsOpenNothing)
 {
-  inet_set_lookup(counting_lookup);
-  const std::string overlong = "+" + std::string(200, '9');
-  const char *texts[] = {"1.2.3", "no.such.host", "1.2.3.4:65536", ":-1", ":99999999999",
-                         overlong.c_str()};
-  for (const char *text : texts) {
-    SCOPED_TRACE(text);
-    EXPECT_EQ(channel_open(DRIVER_WINSOCK_WIN, text), nullptr);
-  }
+    inet_set_lookup(counting_lookup);
+    const std::string overlong = "+" + std::string(200, '9');
+    const char* texts[] = {"1.2.3", "no.such.host", "1.2.3.4:65536",
+                           ":-1",   ":99999999999", overlong.c_str()};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(channel_open(DRIVER_WINSOCK_WIN, text), nullptr);
+    }
 }
 
 struct Sharing_case {
-  int forceport;
-  const char *first, *second;  // "%" stands for the port under test
-  bool both_open;
+    int forceport;
+    const char *first, *second;  // "%" stands for the port under test
+    bool both_open;
 };
 
-std::string with_port(const char *text, int port)
+std::string with_port(const char* text, int port)
 {
-  std::string s = text;
-  const size_t at = s.find('%');
-  if (at != std::string::npos)
-    s.replace(at, 1, std::to_string(port));
-  return s;
+    std::string s = text;
+    const size_t at = s.find('%');
+    if (at != std::string::npos)
+        s.replace(at, 1, std::to_string(port));
+    return s;
 }
 
 TEST_F(Internet_channel, PortsAreSharedWhenEverySocketAsks)
 {
-  const Sharing_case cases[] = {
-      {0, "", "", false},
-      {0, "+", "+", true},          // the sign wins over forceport 0
-      {1, "", "", true},
-      {1, "-", "", false},          // and over forceport 1
-      {1, "", "-", false},
-      {0, "+:%", "+127.0.0.1:%", true},
-      {0, "-:%", "+:%", false},
-  };
-  for (const Sharing_case &c : cases) {
-    const int port = free_udp_port();
-    inet_default_port = port;
-    inet_forceport = c.forceport;
-    SCOPED_TRACE(std::string(c.first) + " then " + c.second);
-    Channel *first = channel_open(DRIVER_WINSOCK_WIN, with_port(c.first, port).c_str());
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(std::string(channel_local_address(first)).substr(
-                  std::string(channel_local_address(first)).find(':')),
-              text_of(port));
-    Channel *second = channel_open(DRIVER_WINSOCK_WIN, with_port(c.second, port).c_str());
-    EXPECT_EQ(second != nullptr, c.both_open);
-    if (second)
-      channel_close(second);
-    channel_close(first);
-  }
+    const Sharing_case cases[] = {
+        {0, "", "", false},       {0, "+", "+", true},  // the sign wins over forceport 0
+        {1, "", "", true},        {1, "-", "", false},  // and over forceport 1
+        {1, "", "-", false},      {0, "+:%", "+127.0.0.1:%", true},
+        {0, "-:%", "+:%", false},
+    };
+    for (const Sharing_case& c : cases) {
+        const int port = free_udp_port();
+        inet_default_port = port;
+        inet_forceport = c.forceport;
+        SCOPED_TRACE(std::string(c.first) + " then " + c.second);
+        Channel* first = channel_open(DRIVER_WINSOCK_WIN, with_port(c.first, port).c_str());
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(std::string(channel_local_address(first))
+                      .substr(std::string(channel_local_address(first)).find(':')),
+                  text_of(port));
+        Channel* second = channel_open(DRIVER_WINSOCK_WIN, with_port(c.second, port).c_str());
+        EXPECT_EQ(second != nullptr, c.both_open);
+        if (second)
+            channel_close(second);
+        channel_close(first);
+    }
 }
 
 struct Target_case {
-  const char *text;
-  int result;
-  const char *target;  // "%" is the default port
-  bool broadcast;
-  int looked_up;
+    const char* text;
+    int result;
+    const char* target;  // "%" is the default port
+    bool broadcast;
+    int looked_up;
 };
 
 TEST_F(Internet_channel, TargetTexts)
 {
-  inet_set_lookup(counting_lookup);
-  const Target_case cases[] = {
-      {"*", 0, "255.255.255.255:%", true, 0},
-      {"*:3000", 0, "255.255.255.255:3000", true, 0},
-      {"10.1.2.3", 0, "10.1.2.3:%", false, 0},
-      {"10.1.2.3:0", 0, "10.1.2.3:%", false, 0},
-      {":4000", 0, "0.0.0.0:4000", false, 0},
-      {"1.2.3", 1, "", false, 0},
-      {"1.2.3.4.5", 1, "", false, 1},
-      {"nowhere.example", 1, "", false, 1},
-      {"10.1.2.3:70000", 1, "", false, 0},
-      {"300.1.2.3", 1, "", false, 0},
-  };
-  for (const Target_case &c : cases) {
-    SCOPED_TRACE(c.text);
-    Channel *channel = channel_open(DRIVER_WINSOCK_WIN, nullptr);
-    ASSERT_NE(channel, nullptr);
-    ASSERT_EQ(channel_set_target(channel, "127.0.0.1:9"), 0);
-    questions = 0;
-    EXPECT_EQ(channel_set_target(channel, c.text), c.result);
-    EXPECT_EQ(questions, c.looked_up);
-    if (c.result == 0)
-      EXPECT_EQ(target_text(channel), with_port(c.target, inet_default_port));
-    else
-      EXPECT_EQ(target_text(channel), "127.0.0.1:9") << "a refused target keeps the old one";
-    EXPECT_EQ(broadcast_on(channel), c.broadcast);
-    channel_close(channel);
-  }
+    inet_set_lookup(counting_lookup);
+    const Target_case cases[] = {
+        {"*", 0, "255.255.255.255:%", true, 0},  {"*:3000", 0, "255.255.255.255:3000", true, 0},
+        {"10.1.2.3", 0, "10.1.2.3:%", false, 0}, {"10.1.2.3:0", 0, "10.1.2.3:%", false, 0},
+        {":4000", 0, "0.0.0.0:4000", false, 0},  {"1.2.3", 1, "", false, 0},
+        {"1.2.3.4.5", 1, "", false, 1},          {"nowhere.example", 1, "", false, 1},
+        {"10.1.2.3:70000", 1, "", false, 0},     {"300.1.2.3", 1, "", false, 0},
+    };
+    for (const Target_case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Channel* channel = channel_open(DRIVER_WINSOCK_WIN, nullptr);
+        ASSERT_NE(channel, nullptr);
+        ASSERT_EQ(channel_set_target(channel, "127.0.0.1:9"), 0);
+        questions = 0;
+        EXPECT_EQ(channel_set_target(channel, c.text), c.result);
+        EXPECT_EQ(questions, c.looked_up);
+        if (c.result == 0)
+            EXPECT_EQ(target_text(channel), with_port(c.target, inet_default_port));
+        else
+            EXPECT_EQ(target_text(channel), "127.0.0.1:9") << "a refused target keeps the old one";
+        EXPECT_EQ(broadcast_on(channel), c.broadcast);
+        channel_close(channel);
+    }
 }
 
 TEST_F(Internet_channel, ReceivingReportsTheSenderAndLosesWhatDoesNotFit)
 {
-  Channel *receiver = channel_open(DRIVER_WINSOCK_WIN, "");
-  Channel *sender = channel_open(DRIVER_WINSOCK_WIN, nullptr);
-  ASSERT_NE(receiver, nullptr);
-  ASSERT_NE(sender, nullptr);
-  ASSERT_EQ(channel_set_target(sender, ("127.0.0.1" + text_of(inet_default_port)).c_str()), 0);
+    Channel* receiver = channel_open(DRIVER_WINSOCK_WIN, "");
+    Channel* sender = channel_open(DRIVER_WINSOCK_WIN, nullptr);
+    ASSERT_NE(receiver, nullptr);
+    ASSERT_NE(sender, nullptr);
+    ASSERT_EQ(channel_set_target(sender, ("127.0.0.1" + text_of(inet_default_port)).c_str()), 0);
 
-  char buffer[32];
-  char from[ADDRESS_SIZE] = "untouched";
-  EXPECT_EQ(channel_query(receiver), 0);
-  EXPECT_EQ(channel_receive(receiver, buffer, 12, from), 0);
-  EXPECT_STREQ(from, "untouched");
+    char buffer[32];
+    char from[ADDRESS_SIZE] = "untouched";
+    EXPECT_EQ(channel_query(receiver), 0);
+    EXPECT_EQ(channel_receive(receiver, buffer, 12, from), 0);
+    EXPECT_STREQ(from, "untouched");
 
-  const std::string twenty(20, 'x');
-  ASSERT_EQ(channel_send(sender, twenty.data(), 20), 0);
-  for (int i = 0; i < 1000 && !channel_query(receiver); ++i)
-    usleep(10000);
-  ASSERT_NE(channel_query(receiver), 0);
-  EXPECT_EQ(channel_receive(receiver, buffer, 12, from), -1);
-  EXPECT_EQ(channel_query(receiver), 0);
-  EXPECT_EQ(channel_receive(receiver, buffer, 12, from), 0) << "the long datagram is gone";
+    const std::string twenty(20, 'x');
+    ASSERT_EQ(channel_send(sender, twenty.data(), 20), 0);
+    for (int i = 0; i < 1000 && !channel_query(receiver); ++i)
+        usleep(10000);
+    ASSERT_NE(channel_query(receiver), 0);
+    EXPECT_EQ(channel_receive(receiver, buffer, 12, from), -1);
+    EXPECT_EQ(channel_query(receiver), 0);
+    EXPECT_EQ(channel_receive(receiver, buffer, 12, from), 0) << "the long datagram is gone";
 
-  ASSERT_EQ(channel_send(sender, "ping", 4), 0);
-  for (int i = 0; i < 1000 && !channel_query(receiver); ++i)
-    usleep(10000);
-  EXPECT_EQ(channel_receive(receiver, buffer, 12, from), 4);
-  EXPECT_EQ(std::string(from), std::string("127.0.0.1") + channel_local_address(sender));
-  channel_close(sender);
-  channel_close(receiver);
+    ASSERT_EQ(channel_send(sender, "ping", 4), 0);
+    for (int i = 0; i < 1000 && !channel_query(receiver); ++i)
+        usleep(10000);
+    EXPECT_EQ(channel_receive(receiver, buffer, 12, from), 4);
+    EXPECT_EQ(std::string(from), std::string("127.0.0.1") + channel_local_address(sender));
+    channel_close(sender);
+    channel_close(receiver);
 }
 
 TEST_F(Internet_channel, APortTakenByAnotherFailsTheOpenCleanly)
 {
-  Channel *first = channel_open(DRIVER_WINSOCK_WIN, "");
-  ASSERT_NE(first, nullptr);
-  const int sockets = open_sockets();
-  EXPECT_EQ(channel_open(DRIVER_WINSOCK_WIN, ""), nullptr);
-  EXPECT_EQ(open_sockets(), sockets) << "no socket left behind";
-  channel_close(first);
+    Channel* first = channel_open(DRIVER_WINSOCK_WIN, "");
+    ASSERT_NE(first, nullptr);
+    const int sockets = open_sockets();
+    EXPECT_EQ(channel_open(DRIVER_WINSOCK_WIN, ""), nullptr);
+    EXPECT_EQ(open_sockets(), sockets) << "no socket left behind";
+    channel_close(first);
 }
 
 struct Config_case {
-  const char *file;
-  int detect;
-  int port;  // 0: the port before loading
+    const char* file;
+    int detect;
+    int port;  // 0: the port before loading
 };
 
 TEST_F(Internet_channel, ConfigurationKeys)
 {
-  const Config_case cases[] = {
-      {"[winsock_win]\ndisable=yes\n", 0, 0},
-      {"[internet]\ndisable=1\n[winsock_win]\ndisable=0\n", 2, 0},
-      {"[internet]\ndisable=y\n", 0, 0},
-      {"[internet]\nport = 3000\n", 2, 3000},
-      {"[internet]\nport=0\n", 2, 0},
-      {"[internet]\nport=65536\n", 2, 0},     // not cut to 16 bits
-      {"[internet]\nport=-5\n", 2, 0},
-      {"[internet]\nport=99999999999999999999\n", 2, 0},
-  };
-  for (const Config_case &c : cases) {
-    SCOPED_TRACE(c.file);
-    inet_disabled = 0;
-    const int before = inet_default_port;
-    ASSERT_EQ(load_config(c.file), 0);
-    EXPECT_EQ(winsock_win_driver.detect(), c.detect);
-    EXPECT_EQ(inet_default_port, c.port ? c.port : before);
-    inet_default_port = before;
-  }
-  ASSERT_EQ(load_config("[internet]\nforceport=1\nconn_resend_rate=900\n"), 0);
-  EXPECT_EQ(inet_forceport, 1);
-  ASSERT_NE(winsock_win_driver.conn_config, nullptr);
-  EXPECT_EQ(winsock_win_driver.conn_config->resend_rate, 900);
+    const Config_case cases[] = {
+        {"[winsock_win]\ndisable=yes\n", 0, 0},
+        {"[internet]\ndisable=1\n[winsock_win]\ndisable=0\n", 2, 0},
+        {"[internet]\ndisable=y\n", 0, 0},
+        {"[internet]\nport = 3000\n", 2, 3000},
+        {"[internet]\nport=0\n", 2, 0},
+        {"[internet]\nport=65536\n", 2, 0},  // not cut to 16 bits
+        {"[internet]\nport=-5\n", 2, 0},
+        {"[internet]\nport=99999999999999999999\n", 2, 0},
+    };
+    for (const Config_case& c : cases) {
+        SCOPED_TRACE(c.file);
+        inet_disabled = 0;
+        const int before = inet_default_port;
+        ASSERT_EQ(load_config(c.file), 0);
+        EXPECT_EQ(winsock_win_driver.detect(), c.detect);
+        EXPECT_EQ(inet_default_port, c.port ? c.port : before);
+        inet_default_port = before;
+    }
+    ASSERT_EQ(load_config("[internet]\nforceport=1\nconn_resend_rate=900\n"), 0);
+    EXPECT_EQ(inet_forceport, 1);
+    ASSERT_NE(winsock_win_driver.conn_config, nullptr);
+    EXPECT_EQ(winsock_win_driver.conn_config->resend_rate, 900);
 }
 
 TEST_F(Internet_channel, TheDriverIsListedAndInitialised)
 {
-  EXPECT_STREQ(winsock_win_driver.name, "Winsock from Windows");
-  EXPECT_STREQ(winsock_win_driver.description, "Internet driver");
-  EXPECT_EQ(winsock_win_driver.driver_class, CLASS_INTERNET);
-  EXPECT_EQ(driver_find(DRIVER_WINSOCK_WIN), &winsock_win_driver);
-  EXPECT_EQ(driver_init(DRIVER_WINSOCK_WIN), 1);
-  EXPECT_EQ(winsock_win_driver.init_conn, wrapper_driver.init_conn);
+    EXPECT_STREQ(winsock_win_driver.name, "Winsock from Windows");
+    EXPECT_STREQ(winsock_win_driver.description, "Internet driver");
+    EXPECT_EQ(winsock_win_driver.driver_class, CLASS_INTERNET);
+    EXPECT_EQ(driver_find(DRIVER_WINSOCK_WIN), &winsock_win_driver);
+    EXPECT_EQ(driver_init(DRIVER_WINSOCK_WIN), 1);
+    EXPECT_EQ(winsock_win_driver.init_conn, wrapper_driver.init_conn);
 }
 
 }  // namespace

@@ -13,4 +13,4 @@ constexpr int32_t INET_PORT_DEFAULT = 24785;
 
 // Reads the sections "internet" and "winsock_win", then the reliable layer's
 // keys of "internet".
-void inet_load_config(Driver *driver, FILE *file);
+void inet_load_config(Driver* driver, FILE* file);

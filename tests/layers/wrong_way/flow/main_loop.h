@@ -1,0 +1,3 @@
+// What the wrong-way includes name.
+#pragma once
+void main_loop();

@@ -1,0 +1,1 @@
+../flow/main_loop.h

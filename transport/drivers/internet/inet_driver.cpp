@@ -1,0 +1,138 @@
+// The Internet driver: each channel is one non-blocking UDP/IPv4 socket; its
+// conns are the reliable layer's.
+#include <cstring>
+#include <new>
+
+#include <arpa/inet.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "transport/channel.h"
+#include "transport/drivers/builtin_drivers.h"
+#include "transport/drivers/internet/inet_address.h"
+#include "transport/drivers/internet/inet_channel.h"
+#include "transport/drivers/internet/inet_prepare.h"
+#include "transport/drivers/internet/inet_settings.h"
+#include "transport/drivers/internet/udp_socket.h"
+
+namespace {
+
+Inet_channel* inet_data(Channel* channel) { return static_cast<Inet_channel*>(channel->data); }
+
+int inet_detect()
+{
+    if (inet_disabled)
+        return 0;
+    // Sockets are always there to start; whether one can be made is the test.
+    const int probe = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    if (probe < 0)
+        return 0;
+    close(probe);
+    return 2;
+}
+
+int inet_init() { return 0; }
+int inet_exit() { return 0; }
+
+sockaddr_in socket_address(uint32_t host, int port)
+{
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = host;
+    a.sin_port = htons(uint16_t(port));
+    return a;
+}
+
+// 0; 1 no memory; 2 no socket; 3 not non-blocking; 4 not bound.
+int inet_open_socket(Channel* channel, uint32_t host, int port, bool share)
+{
+    auto* data = new (std::nothrow) Inet_channel{};
+    if (!data)
+        return 1;
+    sockaddr_in bound{};
+    const int result = udp_socket_open(socket_address(host, port), share, &data->sock, &bound);
+    if (result != UDP_OPEN_OK) {
+        delete data;
+        return result;
+    }
+    channel->data = data;
+    inet_format_address(channel->local_address, bound);
+    return 0;
+}
+
+int inet_init_channel(Channel* channel, const char* local_address)
+{
+    if (!local_address)
+        return inet_open_socket(channel, 0, 0, false);
+    bool share = inet_forceport != 0;
+    if (*local_address == '+' || *local_address == '-')
+        share = *local_address++ == '+';
+    uint32_t host = 0;
+    int port = 0;
+    if (*local_address && inet_split_address(local_address, &host, &port) != 0)
+        return 1;
+    return inet_open_socket(channel, host, port ? port : inet_default_port, share);
+}
+
+int inet_destroy_channel(Channel* channel)
+{
+    if (Inet_channel* data = inet_data(channel)) {
+        udp_socket_close(data->sock);
+        delete data;
+        channel->data = nullptr;
+    }
+    return 0;
+}
+
+int inet_update_target(Channel* channel)
+{
+    Inet_channel* data = inet_data(channel);
+    uint32_t host = 0;
+    int port = 0;
+    if (inet_split_address(channel->target_address, &host, &port) != 0)
+        return 1;
+    if (host == INET_BROADCAST && udp_socket_enable_broadcast(data->sock) != 0)
+        return 1;
+    data->target = socket_address(host, port ? port : inet_default_port);
+    data->target_length = sizeof data->target;
+    return 0;
+}
+
+int inet_send_datagram(Channel* channel, const void* bytes, int32_t length)
+{
+    if (length < 0)
+        return 1;
+    return udp_socket_send(inet_data(channel)->sock, inet_data(channel)->target, bytes,
+                           size_t(length)) == 0
+               ? 0
+               : 1;
+}
+
+int inet_receive_datagram(Channel* channel, void* buffer, int32_t capacity, char* sender)
+{
+    sockaddr_in from{};
+    const int length = udp_socket_receive(inet_data(channel)->sock, buffer,
+                                          capacity > 0 ? size_t(capacity) : 0, &from);
+    if (length > 0 && sender)
+        inet_format_address(sender, from);
+    return length;
+}
+
+int inet_query_datagram(Channel* channel)
+{
+    return udp_socket_readable(inet_data(channel)->sock) ? 1 : 0;
+}
+
+}  // namespace
+
+// clang-format off
+Driver winsock_win_driver = {
+    "Winsock from Windows", "Internet driver", CLASS_INTERNET,
+    inet_detect, inet_init, inet_exit, inet_prepare_address, inet_poll_prepare_address,
+    inet_init_channel, inet_destroy_channel, inet_update_target, inet_send_datagram,
+    inet_receive_datagram, inet_query_datagram,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr,
+    inet_load_config, nullptr, nullptr,
+};
+// clang-format on
