@@ -32,16 +32,17 @@ void read_internet_section(FILE* file)
             inet_disabled = config_flag(value);
         }
     }
+}
 
-    void read_winsock_section(FILE * file)
-    {
-        if (config_find_section(file, "winsock_win") != 0)
-            return;
-        const char *key, *value;
-        while (config_read_key(file, &key, &value) == 0)
-            if (is(key, "disable"))
-                inet_disabled = config_flag(value);
-    }
+void read_winsock_section(FILE* file)
+{
+    if (config_find_section(file, "winsock_win") != 0)
+        return;
+    const char *key, *value;
+    while (config_read_key(file, &key, &value) == 0)
+        if (is(key, "disable"))
+            inet_disabled = config_flag(value);
+}
 
 }  // namespace
 
