@@ -32,9 +32,9 @@ trap 'exit 129' HUP
 
 skip() { echo "SKIP: $*"; exit 77; }
 
-[ "$(id -u)" -eq 0 ] || skip "network namespaces need root"
 command -v ip >/dev/null || skip "no ip command (iproute2)"
-ip netns add "$SWITCH" 2>"$WORK/netns_err" || skip "no network namespace can be made: $(cat "$WORK/netns_err")"
+ip netns add "$SWITCH" 2>"$WORK/netns_err" ||
+  skip "no network namespace can be made (as user $(id -un)): $(cat "$WORK/netns_err")"
 ip -n "$SWITCH" link add br0 type bridge 2>"$WORK/netns_err" || skip "no bridge can be made: $(cat "$WORK/netns_err")"
 ip -n "$SWITCH" link set br0 up
 command -v nft >/dev/null || fail "no nft (Debian's nftables): install the tests' dependencies"
