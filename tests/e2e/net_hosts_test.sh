@@ -83,7 +83,7 @@ IPX_TOO="[ipx]\nudp_broadcast = $BROADCAST\n"
 # driver, after the Internet one); the server then goes on with its choice.
 play_game() {  # case config driver target server-args client-args
   local case=$1 config=$2 driver=$3 target=$4 answers
-  rm -rf "$WORK"/server "$WORK"/client*
+  rm -rf "${WORK:?}"/server "${WORK:?}"/client*
   answers="$driver\n"
   [ "$driver" == 0 ] || answers+="go on\n"
   answers+="\n"  # wait for the second client
