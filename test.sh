@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 bash tools/install-deps.sh build-essential cmake pkg-config clang libclang-rt-14-dev \
   liballegro4-dev libx11-dev libgtest-dev googletest libbenchmark-dev \
-  xvfb xdotool x11-apps x11-utils imagemagick sox freepats
+  xvfb xdotool x11-apps x11-utils imagemagick sox freepats iproute2 nftables
 jobs=$(nproc)
 
 # Every unit-test program once more in one process, in shuffled order; the

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Frames per second of network games at the game's own pace, against a
 # single-player game: eight copies on loopback, three copies with 100 ms of
-# delay, three with 5 % loss.  Each copy plays one round (its player quits
+# delay, three with 5 % loss, and three with 5 % loss that resend after
+# 100 ms instead of 500.  Each copy plays one round (its player quits
 # at frame 280).  Usage: bench/net_frame_rate.sh [build directory]
 set -euo pipefail
 BUILD=$(realpath "${1:-build}")
@@ -12,6 +13,13 @@ source "$SRC/tests/e2e/lib.sh"
 source "$SRC/tests/e2e/net_lib.sh"
 NET_TIMEOUT=600
 PACE="--paced --quit-at 280"
+
+# The reliable layer's lines ("[conns]" section) of a case, when it has any.
+eval "shared_$(declare -f net_config)"
+net_config() {
+  shared_net_config "$1"
+  [ -z "${CONNS:-}" ] || printf '[conns]\n%s\n' "$CONNS" >> "$1/transport.cfg"
+}
 
 fps_of() { sed -n 's/.* fps \([0-9.]*\)$/\1/p' "$WORK/$1/out"; }
 
@@ -32,4 +40,5 @@ run_case() {  # name clients spoiling-options [driver answer]
 run_case eight_copies 7 "" &
 run_case delay_100ms 2 "--delay 100" 1 &
 run_case loss_5 2 "--loss 5" 1 &
+(CONNS="conn_resend_rate = 100" run_case loss_5_resend_100 2 "--loss 5" 1) &
 wait

@@ -2,7 +2,9 @@
 
 #include <cstring>
 #include <list>
+#include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "transport/transport.h"
@@ -10,9 +12,11 @@
 namespace {
 struct Held {
     Channel* channel;
+    std::string target;  // where it was sent, whatever the channel targets later
     std::vector<uint8_t> bytes;
     uint32_t due;
     bool reordered;
+    uint64_t sequence;  // in the order the transport sent them
 };
 
 Driver lossy_table;
@@ -20,6 +24,9 @@ const Driver* inner_driver = nullptr;
 Network_conditions conditions;
 std::mt19937 chance;
 std::list<Held> held;
+uint64_t next_sequence = 0;
+// Per channel, the latest datagram (by sequence) that has gone on.
+std::map<const Channel*, uint64_t> latest_gone;
 
 bool happens(int percent)
 {
@@ -31,13 +38,51 @@ uint32_t now()
     return static_cast<uint32_t>(transport_clock());
 }
 
-// Releases what is due; a reordered datagram goes once a later one went.
-void release(bool later_datagram_sent)
+// Sends to the given target, then points the channel back where it was.
+void send_to(Channel* channel, const std::string& target, const std::vector<uint8_t>& bytes)
+{
+    const std::string current = channel->target_address;
+    const bool moved = current != target;
+    if (moved) {
+        std::strcpy(channel->target_address, target.c_str());
+        inner_driver->update_target(channel);
+    }
+    inner_driver->send_datagram(channel, bytes.data(), static_cast<int32_t>(bytes.size()));
+    if (moved) {
+        std::strcpy(channel->target_address, current.c_str());
+        inner_driver->update_target(channel);
+    }
+}
+
+void pass_on(const Held& h)
+{
+    send_to(h.channel, h.target, h.bytes);
+    uint64_t& latest = latest_gone[h.channel];
+    if (h.sequence > latest)
+        latest = h.sequence;
+}
+
+bool is_due(const Held& h)
+{
+    return static_cast<int32_t>(now() - h.due) >= 0;
+}
+
+// Releases what is due: first the datagrams that keep their order, then
+// each reordered one whose channel has sent a later datagram meanwhile.
+void release()
 {
     for (auto it = held.begin(); it != held.end();) {
-        const bool due = static_cast<int32_t>(now() - it->due) >= 0;
-        if (due && (!it->reordered || later_datagram_sent)) {
-            inner_driver->send_datagram(it->channel, it->bytes.data(), static_cast<int32_t>(it->bytes.size()));
+        if (!it->reordered && is_due(*it)) {
+            pass_on(*it);
+            it = held.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = held.begin(); it != held.end();) {
+        const auto latest = latest_gone.find(it->channel);
+        if (it->reordered && is_due(*it) && latest != latest_gone.end() && latest->second > it->sequence) {
+            pass_on(*it);
             it = held.erase(it);
         } else {
             ++it;
@@ -45,45 +90,50 @@ void release(bool later_datagram_sent)
     }
 }
 
-void hold(Channel* channel, const void* bytes, int32_t length, bool reordered)
+void hold(Channel* channel, const void* bytes, int32_t length, bool reordered, uint64_t sequence)
 {
     const auto* begin = static_cast<const uint8_t*>(bytes);
-    held.push_back({channel, std::vector<uint8_t>(begin, begin + length), now() + conditions.delay_ms, reordered});
+    held.push_back({channel, channel->target_address, std::vector<uint8_t>(begin, begin + length),
+                    now() + conditions.delay_ms, reordered, sequence});
 }
 
 int lossy_send(Channel* channel, const void* bytes, int32_t length)
 {
-    release(false);
+    release();
     if (length < 0 || length > 16384)
         return inner_driver->send_datagram(channel, bytes, length);
     const int copies = happens(conditions.loss_percent) ? 0 : happens(conditions.duplicate_percent) ? 2 : 1;
     for (int i = 0; i < copies; ++i) {
+        const uint64_t sequence = ++next_sequence;
         const bool reordered = happens(conditions.reorder_percent);
         if (reordered || conditions.delay_ms > 0) {
-            hold(channel, bytes, length, reordered);
+            hold(channel, bytes, length, reordered, sequence);
         } else {
-            inner_driver->send_datagram(channel, bytes, length);
-            release(true);
+            const auto* begin = static_cast<const uint8_t*>(bytes);
+            pass_on({channel, channel->target_address, std::vector<uint8_t>(begin, begin + length), 0, false,
+                     sequence});
         }
     }
+    release();
     return 0;
 }
 
 int lossy_receive(Channel* channel, void* buffer, int32_t capacity, char* sender)
 {
-    release(false);
+    release();
     return inner_driver->receive_datagram(channel, buffer, capacity, sender);
 }
 
 int lossy_query(Channel* channel)
 {
-    release(false);
+    release();
     return inner_driver->query_datagram(channel);
 }
 
 int lossy_destroy(Channel* channel)
 {
     held.remove_if([channel](const Held& h) { return h.channel == channel; });
+    latest_gone.erase(channel);
     return inner_driver->destroy_channel(channel);
 }
 
@@ -117,6 +167,8 @@ int32_t install(int32_t inner, const Network_conditions& wanted, uint32_t seed, 
     conditions = wanted;
     chance.seed(seed);
     held.clear();
+    latest_gone.clear();
+    next_sequence = 0;
     lossy_table = Driver{};
     lossy_table.name = "Lossy test network";
     lossy_table.description = "Test driver";
