@@ -7,7 +7,7 @@
 //     --hashes FILE    one line per frame: frame number and world digest
 //     --quit-at F      the player gives up at frame F (default 300), and
 //                      leaves 200 frames later if the quit was never taken
-//     --max-frames N   give up (exit code 2) when the round has not ended
+//     --max-frames N   give up (exit code 2) when the game has not ended
 //     --paced          frames at the game's own pace, not back to back
 //     --peer-wait MS   how long a silent copy is waited for
 //     --connect-wait MS  how long a client waits for the server's reply
@@ -15,7 +15,7 @@
 //     --loss P --duplicate P --reorder P --delay MS
 //                      also offer a driver that spoils the Internet
 //                      driver's datagrams so
-// It prints "player P planes N computer C" when the round starts and
+// It prints "player P planes N computer C" when the first round starts and
 // "frames N seconds S fps R" at the end.
 #include <cstdio>
 #include <cstdlib>
@@ -149,8 +149,8 @@ void after_frame()
         game_state = GAME_LEAVE;
 }
 
-// The game ends when its player leaves: a single-player game after any
-// round, a network game with its first.
+// The game ends when its player leaves, as in play: a single-player game
+// goes on to its next round until then, a network game has only one.
 bool play()
 {
     Headless_run run;
