@@ -37,7 +37,7 @@ inline void build_crowd()
     level = 6;
     edition = 2;
     begin_headless(crowd_run());
-    round_step().start();
+    setup_round();
     int i = 0;
     std::vector<Target*> targets;
     std::vector<Flock*> flocks;

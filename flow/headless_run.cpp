@@ -8,6 +8,7 @@
 #include "flow/history.h"
 #include "flow/loop_link.h"
 #include "flow/main_loop.h"
+#include "flow/run_game.h"
 #include "netplay/console.h"
 #include "presentation/timing/tick_wait.h"
 #include "world/playerplane.h"
@@ -107,6 +108,20 @@ void play(const Headless_run& run, Headless_result& result)
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// History, clock, network (no screen to hand over), round, recording, main loop.
+std::vector<Run_step> headless_steps(const Headless_run& run, Headless_result& result)
+{
+    static No_screen no_screen;
+    return {
+        history_step(),
+        clock_step(),
+        network_step(no_screen),
+        round_and_report(run),
+        recording_step(),
+        {"main loop", {}, [&run, &result] { play(run, result); }, {}},
+    };
+}
+
 }  // namespace
 
 void begin_headless(const Headless_run& run)
@@ -126,19 +141,6 @@ void end_headless()
     control_reader = saved_control_reader;
     set_loop_link(nullptr);
     set_world_link(saved_world_link);
-}
-
-std::vector<Run_step> headless_steps(const Headless_run& run, Headless_result& result)
-{
-    static No_screen no_screen;
-    return {
-        history_step(),
-        clock_step(),
-        network_step(no_screen),
-        round_and_report(run),
-        recording_step(),
-        {"main loop", {}, [&run, &result] { play(run, result); }, {}},
-    };
 }
 
 Headless_result run_headless(const Headless_run& run)

@@ -6,9 +6,6 @@
 #include <functional>
 #include <iosfwd>
 #include <optional>
-#include <vector>
-
-#include "flow/run_game.h"
 
 class World_link;
 
@@ -30,10 +27,9 @@ struct Headless_result {
 };
 
 // Installs the run's links and controls and starts the rules, as run_game
-// does before its steps (the run must outlive them); end_headless puts the
-// window's links back.
+// does before its steps (the run must outlive them); end_headless puts back
+// what was there.  One run at a time.
 void begin_headless(const Headless_run& run);
 void end_headless();
-// History, clock, network (no screen to hand over), round, recording, main loop.
-std::vector<Run_step> headless_steps(const Headless_run& run, Headless_result& result);
+// The game's steps but the window's, keys' and sound's, then the main loop.
 Headless_result run_headless(const Headless_run& run);
