@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "flow/game_link.h"
+#include "flow/headless_run.h"
 #include "flow/main_loop.h"
 #include "flow/options.h"
 #include "presentation/world_services.h"
@@ -20,16 +21,22 @@
 
 namespace crowd_scene {
 
-inline int no_keys() { return 0; }
+// The game's run without a window, with the game's pictures and shapes, so
+// that frames collide and draw as they do in play; no keys are pressed.
+inline const Headless_run& crowd_run()
+{
+    static Headless_run run;
+    run.seed = 0x2345;
+    run.world = &game_link();
+    return run;
+}
 
 inline void build_crowd()
 {
     game_mode = MODE_COMPUTER;
     level = 6;
     edition = 2;
-    seed = 0x2345;
-    connect_world();
-    control_reader = no_keys;
+    begin_headless(crowd_run());
     setup_round();
     int i = 0;
     std::vector<Target*> targets;

@@ -30,8 +30,7 @@ void BM_draw_frame(benchmark::State& state)
     crowd_scene::build_crowd();
     // A frame of the world first, so everything shows the picture it flies with.
     frame_counter = 3;
-    update_world();
-    detect_collisions();
+    run_frame();
     int on_screen = 0;
     for (Object* obj : world_objects)
         on_screen += is_visible(obj);

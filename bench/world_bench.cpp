@@ -1,4 +1,5 @@
-// One frame of the world (update pass and collision pass) in a crowded sky.
+// One frame of the main loop (update pass and collision pass; nothing is
+// shown or sounded) in a crowded sky.
 #include <benchmark/benchmark.h>
 
 #include "bench/crowd_scene.h"
@@ -16,8 +17,7 @@ void BM_crowded_frame(benchmark::State& state)
         frame_counter = 3;
         objects = world_objects.size();
         state.ResumeTiming();
-        update_world();
-        detect_collisions();
+        run_frame();
     }
     state.counters["objects"] = static_cast<double>(objects);
 }

@@ -3,13 +3,10 @@
 #include <allegro.h>
 
 #include "flow/history.h"
+#include "flow/loop_link.h"
 #include "flow/options.h"
 #include "flow/stop_signals.h"
 #include "netplay/exchange.h"
-#include "presentation/frame.h"
-#include "presentation/graphics/close_button.h"
-#include "presentation/input/controls.h"
-#include "presentation/sound/sound_requests.h"
 #include "presentation/timing/tick_wait.h"
 #include "world/collisions.h"
 #include "world/object.h"
@@ -24,16 +21,16 @@ int32_t frame_length = 20;
 namespace {
 int32_t read_timer_ticks() { return timer_ticks.load(); }
 
-// One frame: update, draw, collide, sound, with joystick polls between.
-void run_frame()
+// Waits until the clock has a frame's time in hand, and takes it.
+void wait_for_frame()
 {
-    update_world();
-    read_joystick();
-    draw_frame();
-    read_joystick();
-    detect_collisions();
-    read_joystick();
-    update_sounds();
+    for (;;) {
+        catch_up_ticks();
+        if (time_units >= static_cast<uint32_t>(frame_length))
+            break;
+        wait_for_tick();
+    }
+    time_units -= frame_length;
 }
 }  // namespace
 
@@ -67,7 +64,7 @@ void catch_up_ticks()
 {
     // Every wait passes here.
     stop_if_signalled();
-    stop_if_window_closed();
+    loop_link().check_window();
     for (;;) {
         const int32_t now = tick_count();
         if (now == ticks_seen)
@@ -78,24 +75,32 @@ void catch_up_ticks()
             return;
         }
         time_units += 10;
-        sound_tick();
+        loop_link().count_tick();
         ticks_seen = static_cast<int32_t>(static_cast<uint32_t>(ticks_seen) + 1u);  // wraps, as the timer does
     }
 }
 
-void main_loop()
+void run_frame()
+{
+    Loop_link& link = loop_link();
+    update_world();
+    link.poll_joystick();
+    link.draw_frame();
+    link.poll_joystick();
+    detect_collisions();
+    link.poll_joystick();
+    link.update_sounds();
+    link.frame_done();
+}
+
+void main_loop(Pacing pacing)
 {
     catch_up_ticks();
     for (;;) {
         time_units = 0;
         while (game_state == GAME_PLAYING) {
-            for (;;) {
-                catch_up_ticks();
-                if (time_units >= static_cast<uint32_t>(frame_length))
-                    break;
-                wait_for_tick();
-            }
-            time_units -= frame_length;
+            if (pacing == Pacing::game)
+                wait_for_frame();
             run_frame();
         }
         if (game_state == GAME_LEAVE)
@@ -111,7 +116,7 @@ void update_world()
 
     if (game_mode == MODE_NETWORK && latency_phase == 0) {
         local_control = control_reader();
-        flush_keys();
+        loop_link().flush_keys();
         // Time spent waiting for a player who left is not made up afterwards.
         if (exchange_control_words(local_control))
             time_units = 0;

@@ -17,5 +17,13 @@ void start_timer();
 void stop_timer();
 int tick_count();
 void catch_up_ticks();
-void main_loop();
+
+enum class Pacing {
+    game,  // a frame each time the clock has frame_length in hand
+    none,  // frames back to back
+};
+// Plays rounds until the game is left.
+void main_loop(Pacing pacing = Pacing::game);
+// One frame: update, draw, collide, sound, with joystick polls between.
+void run_frame();
 void update_world();

@@ -35,7 +35,7 @@ void end_stopped_wait()
 }
 
 // The dialogue on the program's console, with the command line's choices.
-void start_network()
+void start_network(Screen_handover& screen)
 {
     stop_asked = stop_is_asked;
     end_stopped_run = end_stopped_wait;
@@ -46,7 +46,7 @@ void start_network()
     Console_input input(0);
     std::istream in(&input);
     Console console{in, std::cout};
-    network_setup(network_options, console, game_screen_handover());
+    network_setup(network_options, console, screen);
     server_address = network_options.server_address;
     order_by_connection = network_options.order_by_connection;
 }
@@ -77,10 +77,22 @@ void run_from(const std::vector<Run_step>& steps, std::size_t i)
 
 void run_steps(const std::vector<Run_step>& steps) { run_from(steps, 0); }
 
+Run_step history_step() { return {"history", {}, open_history, close_history}; }
+
+Run_step network_step(Screen_handover& screen)
+{
+    return {"network", [] { return game_mode == MODE_NETWORK; }, [&screen] { start_network(screen); },
+            network_shutdown};
+}
+
+Run_step round_step() { return {"round", {}, setup_round, {}}; }
+
+Run_step recording_step() { return {"recording", {}, start_recording, {}}; }
+
 std::vector<Run_step> run_game_steps()
 {
     return {
-        {"history", {}, open_history, close_history},
+        history_step(),
         {"graphics", {}, graphics_init, graphics_exit},
         {"keyboard", {}, keyboard_init, keyboard_exit},
         {"sound", {}, sound_init, sound_exit},
@@ -92,18 +104,25 @@ std::vector<Run_step> run_game_steps()
          joystick_exit},
         {"role menu", [] { return game_mode == MODE_NETWORK && net_role == ROLE_ASK; },
          [] { net_role = role_menu(); }, {}},
-        {"network", [] { return game_mode == MODE_NETWORK; }, start_network, network_shutdown},
-        {"round", {}, setup_round, {}},
-        {"recording", {}, start_recording, {}},
-        {"main loop", {}, main_loop, {}},
+        network_step(game_screen_handover()),
+        round_step(),
+        recording_step(),
+        {"main loop", {}, [] { main_loop(); }, {}},
     };
+}
+
+int16_t clock_seed() { return static_cast<int16_t>(std::time(nullptr) & 0xFFFF); }
+
+void start_rules(int16_t first_seed)
+{
+    frame_length = special_edition() ? 15 : 20;
+    seed = first_seed;
+    std::srand(static_cast<unsigned>(static_cast<int32_t>(seed)));
 }
 
 void run_game()
 {
     connect_world();
-    frame_length = special_edition() ? 15 : 20;
-    seed = static_cast<int16_t>(std::time(nullptr) & 0xFFFF);
-    std::srand(static_cast<unsigned>(static_cast<int32_t>(seed)));
+    start_rules(clock_seed());
     run_steps(run_game_steps());
 }

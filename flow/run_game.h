@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -11,8 +12,19 @@ struct Run_step {
     std::function<void()> stop;    // empty: nothing to undo
 };
 
+class Screen_handover;
+
 // The steps of a game run, in the order they happen.
 std::vector<Run_step> run_game_steps();
+// Those that a run without a window takes too.
+Run_step history_step();
+Run_step network_step(Screen_handover& screen);  // the screen must outlive the step
+Run_step round_step();
+Run_step recording_step();
+// A run begins with the frame length of its rules and its seed, which also
+// seeds rand(); the game takes the seed from the clock.
+int16_t clock_seed();
+void start_rules(int16_t first_seed);
 // Runs the steps in order, each held by a guard.
 void run_steps(const std::vector<Run_step>& steps);
 

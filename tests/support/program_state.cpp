@@ -6,6 +6,7 @@
 
 #include "flow/game_link.h"
 #include "flow/history.h"
+#include "flow/loop_link.h"
 #include "flow/main_loop.h"
 #include "presentation/graphics/close_button.h"
 #include "presentation/input/controls.h"
@@ -74,6 +75,7 @@ void reset_clock()
     frame_length = 20;
     tick_source = start_tick_source;
     wait_for_tick = no_tick_wait;
+    set_loop_link(nullptr);
     close_requested = false;
 }
 

@@ -1,13 +1,13 @@
 // A copy of the game without window, keyboard or sound, for tests that run
-// several copies as processes: the real options, set-up dialogue (on this
-// program's console), exchange and world, flown by a script, writing the
-// digest of its world after every frame.
+// several copies as processes: the game's own headless run (its options,
+// set-up dialogue on this program's console, round and main loop), flown by
+// a script, writing the digest of its world after every frame.
 //
 //   net_game [test options] [game options]
 //     --hashes FILE    one line per frame: frame number and world digest
 //     --quit-at F      the player gives up at frame F (default 300), and
 //                      leaves 200 frames later if the quit was never taken
-//     --max-frames N   give up (exit code 2) when the round has not ended
+//     --max-frames N   give up (exit code 2) when the game has not ended
 //     --paced          frames at the game's own pace, not back to back
 //     --peer-wait MS   how long a silent copy is waited for
 //     --connect-wait MS  how long a client waits for the server's reply
@@ -15,35 +15,28 @@
 //     --loss P --duplicate P --reorder P --delay MS
 //                      also offer a driver that spoils the Internet
 //                      driver's datagrams so
-// It prints "player P planes N computer C" when the round starts and
+// It prints "player P planes N computer C" when the first round starts and
 // "frames N seconds S fps R" at the end.
-#include <allegro.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <iostream>
 #include <string>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "base/cv_excep.h"
-#include "flow/main_loop.h"
+#include "flow/headless_run.h"
 #include "flow/options.h"
-#include "netplay/network_setup.h"
 #include "netplay/peer_wait.h"
 #include "transport/support/lossy_driver.h"
 #include "transport/transport.h"
-#include "world/collisions.h"
+#include "world/clock.h"
 #include "world/computerplane.h"
 #include "world/control_word.h"
-#include "world/ground.h"
-#include "world/playerplane.h"
+#include "world/object.h"
 #include "world/round.h"
-#include "world/world_hash.h"
 
 namespace {
 
@@ -59,12 +52,6 @@ struct Test_options {
 };
 
 Test_options test;
-
-class No_screen : public Screen_handover {
-public:
-    void release() override {}
-    void restore() override {}
-};
 
 // Take off, climb, then level flight with a touch of stick and some firing;
 // the player number varies the pattern, the quit ends the round.
@@ -86,27 +73,6 @@ int scripted_word()
     if (f % 50 == 25 + p)
         word |= CTL_BOMB;
     return static_cast<int>(word);
-}
-
-// The game's tick clock from the steady clock: 65536 periods of 1193181 Hz.
-int32_t clock_ticks()
-{
-    using namespace std::chrono;
-    static const steady_clock::time_point start = steady_clock::now();
-    const auto us = duration_cast<microseconds>(steady_clock::now() - start).count();
-    return static_cast<int32_t>(us * 1193181 / 65536 / 1000000);
-}
-
-// The main loop's pacing; the wait sleeps, keeping no core busy.
-void wait_for_frame()
-{
-    for (;;) {
-        catch_up_ticks();
-        if (time_units >= static_cast<uint32_t>(frame_length))
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    time_units -= frame_length;
 }
 
 std::vector<std::string> take_test_options(int argc, char** argv)
@@ -159,57 +125,48 @@ void offer_spoiling_driver()
         throw cv_excep("The spoiling driver cannot be registered");
 }
 
-void set_up_network()
+void report_round()
 {
-    if (test.spoil)
-        offer_spoiling_driver();
-    Network_options options;
-    options.server = net_role == ROLE_SERVER;
-    options.server_address = server_address;
-    options.max_clients = max_clients;
-    options.order_by_connection = order_by_connection;
-    Console console{std::cin, std::cout};
-    No_screen screen;
-    network_setup(options, console, screen);
-}
-
-bool play(std::ostream* hashes)
-{
-    setup_round();
     int planes = 0, computers = 0;
     for (Object* obj : world_objects) {
         planes += dynamic_cast<Plane*>(obj) != nullptr;
         computers += dynamic_cast<Computerplane*>(obj) != nullptr;
     }
     std::printf("player %d planes %d computer %d\n", local_player, planes, computers);
-    tick_source = clock_ticks;
-    ticks_seen = tick_count();
-    time_units = 0;
-    const auto start = std::chrono::steady_clock::now();
-    int frames = 0;
-    while (game_state == GAME_PLAYING && frames < test.max_frames) {
-        if (test.paced)
-            wait_for_frame();
-        update_world();
-        detect_collisions();
-        ++frames;
-        if (frame_counter == test.vanish_at) {
-            if (hashes)
-                hashes->flush();
-            std::_Exit(3);
-        }
-        // A plane kept from taking the quit (shot down at home again and
-        // again) would never end its round: its player walks away instead.
-        if (game_state == GAME_PLAYING && frame_counter >= test.quit_at + test.grace)
-            game_state = GAME_LEAVE;
-        if (hashes)
-            *hashes << frame_counter << ' ' << std::hex << world_hash() << std::dec << '\n';
+}
+
+std::ofstream hashes;
+
+void after_frame()
+{
+    if (frame_counter == test.vanish_at) {
+        hashes.flush();
+        std::_Exit(3);
     }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("frames %d seconds %.3f fps %.4f\n", frames, seconds, frames / seconds);
-    // A single-player round ends in the next one; a network game ends with its first.
-    return game_state != GAME_PLAYING;
+    // A plane kept from taking the quit (shot down at home again and
+    // again) would never end its round: its player walks away instead.
+    if (game_state == GAME_PLAYING && frame_counter >= test.quit_at + test.grace)
+        game_state = GAME_LEAVE;
+}
+
+// The game ends when its player leaves, as in play: a single-player game
+// goes on to its next round until then, a network game has only one.
+bool play()
+{
+    Headless_run run;
+    run.controls = scripted_word;
+    run.paced = test.paced;
+    run.max_frames = test.max_frames;
+    run.round_ready = report_round;
+    run.frame_done = after_frame;
+    if (!test.hashes.empty()) {
+        hashes.open(test.hashes);
+        run.digests = &hashes;
+    }
+    const Headless_result result = run_headless(run);
+    std::printf("frames %d seconds %.3f fps %.4f\n", result.frames, result.seconds,
+                result.frames / result.seconds);
+    return result.ended;
 }
 
 }  // namespace
@@ -218,20 +175,9 @@ int main(int argc, char** argv)
 {
     try {
         parse_options(take_test_options(argc, argv));
-        if (install_allegro(SYSTEM_NONE, &errno, std::atexit) != 0)
-            throw cv_excep("The library does not start");
-        frame_length = edition == 2 ? 20 : 15;
-        seed = static_cast<int16_t>(std::time(nullptr) & 0xFFFF);
-        std::srand(static_cast<unsigned>(std::time(nullptr)) ^ static_cast<unsigned>(getpid()));
-        control_reader = scripted_word;
-        if (game_mode == MODE_NETWORK)
-            set_up_network();
-        std::ofstream file;
-        if (!test.hashes.empty())
-            file.open(test.hashes);
-        const bool ended = play(test.hashes.empty() ? nullptr : &file);
-        if (game_mode == MODE_NETWORK)
-            network_shutdown();
+        if (game_mode == MODE_NETWORK && test.spoil)
+            offer_spoiling_driver();
+        const bool ended = play();
         std::fflush(stdout);
         if (!ended)
             std::cerr << "The round did not end\n";
