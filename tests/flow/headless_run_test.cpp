@@ -52,6 +52,8 @@ std::vector<Digest> digests_of(const std::string& text)
 class Headless : public testing::Test {
 protected:
     void SetUp() override { game_mode = MODE_SINGLE; }
+    // The last run's world goes with it, not with the process.
+    void TearDown() override { reset_program_state(); }
 
     // A run from the start of the program, as a copy of the game makes it.
     std::vector<Digest> play(Headless_run run, Headless_result* result = nullptr)
