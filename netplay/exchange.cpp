@@ -18,16 +18,26 @@ namespace {
 
 const int GONE = sign_extend(CTL_GONE);
 
+// A client out of the game: its conn is kept a while, so that what it
+// still resends is acknowledged and a farewell to it is carried.
 void drop_client(Conn* conn)
 {
-    conn_close(conn);
+    keep_for_departed(conn);
     client_conns.erase(std::find(client_conns.begin(), client_conns.end(), conn));
     conn_players.erase(conn);
 }
 
+// A client the server gives up is told, by the farewell in place of this
+// frame's relay, so that it knows it is alone as soon as it runs again.
+void put_out(Conn* conn)
+{
+    send_message(conn, farewell_message(client_count), farewell_wait_ms);
+    drop_client(conn);
+}
+
 // A client's word, when one is waiting: a message of any other length is
-// that client's fault, and it is taken out of the game as if it had left.
-std::optional<int> take_client_word(Conn* conn)
+// that client's fault, and it is taken out of the game.
+std::optional<int> take_client_word(Conn* conn, bool& faulty)
 {
     const int length = conn_query(conn);
     if (length <= 0)
@@ -38,6 +48,7 @@ std::optional<int> take_client_word(Conn* conn)
     if (!word) {
         std::cerr << "Player " << conn_players[conn] << " sent a message of " << length
                   << " bytes instead of a control word and is out of the game\n";
+        faulty = true;
         return GONE;
     }
     return word;
@@ -47,17 +58,22 @@ bool gather_client_words()
 {
     bool departure = false;
     std::vector<Conn*> waiting = client_conns;
-    const auto take_word = [&](Conn* conn, int word) {
+    const auto take_word = [&](Conn* conn, int word, bool left) {
         player_words[conn_players[conn]] = word;
         if (word < 0) {
-            drop_client(conn);
+            if (left)
+                drop_client(conn);
+            else
+                put_out(conn);
             departure = true;
         }
     };
     const bool all_in = Peer_wait::for_ms(peer_wait_ms).until([&] {
+        tend_departed();
         for (auto it = waiting.begin(); it != waiting.end();) {
-            if (const std::optional<int> word = take_client_word(*it)) {
-                take_word(*it, *word);
+            bool faulty = false;
+            if (const std::optional<int> word = take_client_word(*it, faulty)) {
+                take_word(*it, *word, !faulty);
                 it = waiting.erase(it);
             } else {
                 ++it;
@@ -69,7 +85,7 @@ bool gather_client_words()
         for (Conn* conn : waiting) {
             std::cerr << "Player " << conn_players[conn] << " has not answered for "
                       << peer_wait_ms / 1000 << " seconds and is out of the game\n";
-            take_word(conn, GONE);
+            take_word(conn, GONE, false);
         }
     return departure;
 }
@@ -104,7 +120,8 @@ void lose_server()
         player_words[p] = GONE;
         ++n;
     }
-    send_and_close({server_conn}, encode_word(CTL_GONE));
+    send_message(server_conn, encode_word(CTL_GONE), farewell_wait_ms);
+    keep_for_departed(server_conn);
     server_conn = nullptr;
 }
 
@@ -144,7 +161,9 @@ bool client_exchange(int local_word)
         player_words[p] = w;
     }
     if (!anyone_here) {
-        conn_close(server_conn);
+        // Our acknowledgement of the farewell may be lost: the server,
+        // waiting for it as it leaves, is answered when it resends.
+        keep_for_departed(server_conn);
         server_conn = nullptr;
     }
     return departure;
@@ -155,6 +174,7 @@ bool client_exchange(int local_word)
 bool exchange_control_words(int local_word)
 {
     player_words.clear();
+    tend_departed();
     return serving ? serve_exchange(local_word) : client_exchange(local_word);
 }
 

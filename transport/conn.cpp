@@ -4,6 +4,7 @@
 #include <new>
 
 #include "transport/clock_and_locks.h"
+#include "transport/reliable.h"
 #include "transport/registry.h"
 
 Conn accepted_conn{};
@@ -142,6 +143,14 @@ Conn* conn_poll_listen(Conn* listening)
     node->conn = accepted_conn;
     transport_mutex_unlock(conn_registry_mutex);
     return &node->conn;
+}
+
+int conn_refuse_newcomers(Conn* listening)
+{
+    if (listening == nullptr || listening->state != CONN_LISTENING ||
+        listening->driver->poll_listen != wrapper_poll_listen)
+        return -1;
+    return wrapper_refuse_newcomers(listening);
 }
 
 int conn_connect(Conn* conn, const char* target)

@@ -16,7 +16,8 @@
 //                      also offer a driver that spoils the Internet
 //                      driver's datagrams so
 // It prints "player P planes N computer C" when the round starts and
-// "frames N seconds S fps R" at the end.
+// "frames N seconds S fps R" at the end, and "left in S seconds" once the
+// network is shut down.
 #include <allegro.h>
 
 #include <chrono>
@@ -230,8 +231,12 @@ int main(int argc, char** argv)
         if (!test.hashes.empty())
             file.open(test.hashes);
         const bool ended = play(test.hashes.empty() ? nullptr : &file);
-        if (game_mode == MODE_NETWORK)
+        if (game_mode == MODE_NETWORK) {
+            const auto leaving = std::chrono::steady_clock::now();
             network_shutdown();
+            std::printf("left in %.3f seconds\n",
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - leaving).count());
+        }
         std::fflush(stdout);
         if (!ended)
             std::cerr << "The round did not end\n";

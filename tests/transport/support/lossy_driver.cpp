@@ -20,6 +20,8 @@ const Driver* inner_driver = nullptr;
 Network_conditions conditions;
 std::mt19937 chance;
 std::list<Held> held;
+uint32_t losing_until = 0;
+bool losing = false;
 
 bool happens(int percent)
 {
@@ -51,9 +53,17 @@ void hold(Channel* channel, const void* bytes, int32_t length, bool reordered)
     held.push_back({channel, std::vector<uint8_t>(begin, begin + length), now() + conditions.delay_ms, reordered});
 }
 
+bool lost_on_purpose()
+{
+    losing = losing && static_cast<int32_t>(now() - losing_until) < 0;
+    return losing;
+}
+
 int lossy_send(Channel* channel, const void* bytes, int32_t length)
 {
     release(false);
+    if (lost_on_purpose())
+        return 0;
     if (length < 0 || length > 16384)
         return inner_driver->send_datagram(channel, bytes, length);
     const int copies = happens(conditions.loss_percent) ? 0 : happens(conditions.duplicate_percent) ? 2 : 1;
@@ -117,6 +127,7 @@ int32_t install(int32_t inner, const Network_conditions& wanted, uint32_t seed, 
     conditions = wanted;
     chance.seed(seed);
     held.clear();
+    losing = false;
     lossy_table = Driver{};
     lossy_table.name = "Lossy test network";
     lossy_table.description = "Test driver";
@@ -136,5 +147,11 @@ int32_t install(int32_t inner, const Network_conditions& wanted, uint32_t seed, 
 int held_count()
 {
     return static_cast<int>(held.size());
+}
+
+void lose_sends_for(uint32_t ms)
+{
+    losing = true;
+    losing_until = now() + ms;
 }
 }  // namespace lossy_driver
