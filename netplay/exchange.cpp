@@ -18,8 +18,8 @@ namespace {
 
 const int GONE = sign_extend(CTL_GONE);
 
-// A client out of the game: its conn is kept a while, so that what it
-// still resends is acknowledged and a farewell to it is carried.
+// A client out of the game: its conn stays open until this copy leaves, so
+// that what it still resends is acknowledged and a farewell to it is carried.
 void drop_client(Conn* conn)
 {
     keep_for_departed(conn);

@@ -28,5 +28,6 @@ void pause_between_polls();
 // for a silent client comes first.  Tests shorten them.
 extern long peer_wait_ms;
 extern long connect_wait_ms;
-// How long a farewell may take to be acknowledged before the conn closes.
+// How long a copy that leaves still answers a peer that said goodbye too
+// (two resend periods: time for a lost acknowledgement to be asked again).
 extern long farewell_wait_ms;
