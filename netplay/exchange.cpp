@@ -18,26 +18,22 @@ namespace {
 
 const int GONE = sign_extend(CTL_GONE);
 
-// A client out of the game: its conn stays open until this copy leaves, so
-// that what it still resends is acknowledged and a farewell to it is carried.
+// A client out of the game gets the farewell: one that left hears in it
+// that its goodbye arrived, even when our acknowledgements of it are lost;
+// one given up knows it is alone as soon as it runs again.  Its conn stays
+// open until this copy leaves, to carry the farewell and to acknowledge
+// what the client still resends.
 void drop_client(Conn* conn)
 {
+    send_message(conn, farewell_message(client_count), farewell_wait_ms);
     keep_for_departed(conn);
     client_conns.erase(std::find(client_conns.begin(), client_conns.end(), conn));
     conn_players.erase(conn);
 }
 
-// A client the server gives up is told, by the farewell in place of this
-// frame's relay, so that it knows it is alone as soon as it runs again.
-void put_out(Conn* conn)
-{
-    send_message(conn, farewell_message(client_count), farewell_wait_ms);
-    drop_client(conn);
-}
-
 // A client's word, when one is waiting: a message of any other length is
 // that client's fault, and it is taken out of the game.
-std::optional<int> take_client_word(Conn* conn, bool& faulty)
+std::optional<int> take_client_word(Conn* conn)
 {
     const int length = conn_query(conn);
     if (length <= 0)
@@ -48,7 +44,6 @@ std::optional<int> take_client_word(Conn* conn, bool& faulty)
     if (!word) {
         std::cerr << "Player " << conn_players[conn] << " sent a message of " << length
                   << " bytes instead of a control word and is out of the game\n";
-        faulty = true;
         return GONE;
     }
     return word;
@@ -58,22 +53,18 @@ bool gather_client_words()
 {
     bool departure = false;
     std::vector<Conn*> waiting = client_conns;
-    const auto take_word = [&](Conn* conn, int word, bool left) {
+    const auto take_word = [&](Conn* conn, int word) {
         player_words[conn_players[conn]] = word;
         if (word < 0) {
-            if (left)
-                drop_client(conn);
-            else
-                put_out(conn);
+            drop_client(conn);
             departure = true;
         }
     };
     const bool all_in = Peer_wait::for_ms(peer_wait_ms).until([&] {
         tend_departed();
         for (auto it = waiting.begin(); it != waiting.end();) {
-            bool faulty = false;
-            if (const std::optional<int> word = take_client_word(*it, faulty)) {
-                take_word(*it, *word, !faulty);
+            if (const std::optional<int> word = take_client_word(*it)) {
+                take_word(*it, *word);
                 it = waiting.erase(it);
             } else {
                 ++it;
@@ -85,7 +76,7 @@ bool gather_client_words()
         for (Conn* conn : waiting) {
             std::cerr << "Player " << conn_players[conn] << " has not answered for "
                       << peer_wait_ms / 1000 << " seconds and is out of the game\n";
-            take_word(conn, GONE, false);
+            take_word(conn, GONE);
         }
     return departure;
 }
@@ -109,7 +100,17 @@ bool serve_exchange(int local_word)
     return departure;
 }
 
-// The server is gone (or speaks nonsense): every other player leaves this
+// The server is gone: this copy says goodbye too, so that a server waiting
+// for the acknowledgement of its farewell hears that it arrived, even when
+// the acknowledgements are lost.  The conn stays open until this copy leaves.
+void part_from_server()
+{
+    send_message(server_conn, encode_word(CTL_GONE), farewell_wait_ms);
+    keep_for_departed(server_conn);
+    server_conn = nullptr;
+}
+
+// The server is silent (or speaks nonsense): every other player leaves this
 // copy's world now, and the game goes on alone.
 void lose_server()
 {
@@ -120,9 +121,7 @@ void lose_server()
         player_words[p] = GONE;
         ++n;
     }
-    send_message(server_conn, encode_word(CTL_GONE), farewell_wait_ms);
-    keep_for_departed(server_conn);
-    server_conn = nullptr;
+    part_from_server();
 }
 
 bool client_exchange(int local_word)
@@ -160,12 +159,8 @@ bool client_exchange(int local_word)
         }
         player_words[p] = w;
     }
-    if (!anyone_here) {
-        // Our acknowledgement of the farewell may be lost: the server,
-        // waiting for it as it leaves, is answered when it resends.
-        keep_for_departed(server_conn);
-        server_conn = nullptr;
-    }
+    if (!anyone_here)
+        part_from_server();
     return departure;
 }
 

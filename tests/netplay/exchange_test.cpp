@@ -52,7 +52,8 @@ TEST_F(Server_exchange, AClientThatLeavesIsRelayedAsGoneAndDropped)
     EXPECT_EQ(next_message(links[0].client), (Bytes{0x80, 0x00, 0x00, 0x01}));
     EXPECT_EQ(client_conns, std::vector<Conn*>{links[0].server});
     EXPECT_EQ(player_control_word(1), GONE);
-    EXPECT_EQ(next_message(links[1].client), Bytes{});  // it left: nothing more for it
+    // Its goodbye is answered: it hears that it arrived.
+    EXPECT_EQ(next_message(links[1].client), farewell_message(2));
 }
 
 // A word of the wrong length is never half-read, and never leaves a stale
@@ -134,6 +135,8 @@ TEST_F(Client_exchange, TheFarewellEndsTheLinkToTheServer)
     send_bytes(server(), farewell_message(3));
     EXPECT_TRUE(exchange_control_words(0));
     EXPECT_EQ(server_conn, nullptr);
+    EXPECT_EQ(next_message(server()), (Bytes{0x00, 0x00}));
+    EXPECT_EQ(next_message(server()), (Bytes{0x80, 0x00}));  // the farewell is answered
     for (int p : {0, 2, 3})
         EXPECT_EQ(player_control_word(p), GONE);
     EXPECT_FALSE(exchange_control_words(0));  // alone now: nothing to wait for
