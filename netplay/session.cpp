@@ -27,9 +27,24 @@ struct Parting {
     std::optional<Clock::time_point> goodbye_heard;
 };
 
-bool lingered(Clock::time_point since)
+bool lingered(Clock::time_point since, long ms)
 {
-    return Clock::now() - since >= std::chrono::milliseconds(farewell_wait_ms);
+    return Clock::now() - since >= std::chrono::milliseconds(ms);
+}
+
+bool all_acknowledged(Conn* conn)
+{
+    int32_t outgoing = 0;
+    conn_stats(conn, nullptr, &outgoing);
+    return outgoing == 0;
+}
+
+// Every kept conn carried our goodbye.  Once it is acknowledged the peer
+// knows, and leaves by itself; until then it is resent for a few periods
+// more, for a peer that said goodbye and waits to hear from us.
+bool kept_done(const Kept& kept)
+{
+    return all_acknowledged(kept.conn) || lingered(kept.since, 3 * farewell_wait_ms);
 }
 
 // Reads what the peer sent; answers whether its goodbye was among it.
@@ -48,9 +63,8 @@ bool parted(Parting& p)
 {
     if (heard_goodbye(p.conn) && !p.goodbye_heard)
         p.goodbye_heard = Clock::now();
-    int32_t outgoing = 0;
-    conn_stats(p.conn, nullptr, &outgoing);
-    return outgoing == 0 || (p.goodbye_heard && lingered(*p.goodbye_heard));
+    return all_acknowledged(p.conn) ||
+           (p.goodbye_heard && lingered(*p.goodbye_heard, farewell_wait_ms));
 }
 
 void say_given_up(Conn* conn)
@@ -87,7 +101,7 @@ bool send_and_close(const std::vector<Conn*>& conns, const std::vector<unsigned 
         for (std::size_t i = 0; i < partings.size(); ++i)
             everyone = (done[i] = parted(partings[i]) || done[i]) && everyone;
         for (const Kept& kept : departed)
-            everyone = everyone && lingered(kept.since);
+            everyone = kept_done(kept) && everyone;
         return everyone;
     });
     for (std::size_t i = 0; i < partings.size(); ++i) {

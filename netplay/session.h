@@ -17,7 +17,9 @@ extern std::map<Conn*, int> conn_players;
 // with every conn kept for a departed peer.  A conn has parted when all it
 // carried is acknowledged, or when its peer said goodbye too and has had
 // farewell_wait_ms to hear our acknowledgement of it; a peer that does
-// neither within peer_wait_ms is given up (false, and said on stderr).
+// neither within peer_wait_ms is given up (false, and said on stderr).  A
+// kept conn closes once our goodbye on it is acknowledged, or after three
+// times farewell_wait_ms.
 bool send_and_close(const std::vector<Conn*>& conns, const std::vector<unsigned char>& goodbye);
 
 // The conn of a peer that is out of the game stays open: the peer may still

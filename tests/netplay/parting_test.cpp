@@ -70,7 +70,8 @@ Conn* connect_copy(bool server, int32_t driver, int port)
         if (!listener || conn_listen(listener) != 0)
             return nullptr;
         Conn* accepted = nullptr;
-        while (!(accepted = conn_poll_listen(listener)) && std::chrono::steady_clock::now() < deadline)
+        while (!(accepted = conn_poll_listen(listener)) &&
+               std::chrono::steady_clock::now() < deadline)
             usleep(1000);
         // Its reply may be lost: it is answered until the first word comes.
         while (accepted && conn_query(accepted) == 0 && std::chrono::steady_clock::now() < deadline)
