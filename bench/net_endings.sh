@@ -6,6 +6,7 @@
 # gave a peer up ("has not answered"), and those that took more than five
 # seconds to leave (the network shut down).
 # Usage: bench/net_endings.sh [build directory] [games] [at once]
+# (KEEP=1 keeps the games' directories and names where they are.)
 set -euo pipefail
 BUILD=$(realpath "${1:-build}")
 GAMES=${2:-120}
