@@ -1,5 +1,8 @@
 // Datagrams from two senders into a listening conn: whatever arrives, it
-// accepts only well-formed requests and never reads or writes out of bounds.
+// accepts only well-formed requests, none at all once it refuses newcomers,
+// and never reads or writes out of bounds.
+#include <cstdlib>
+
 #include "fuzz/transport_fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -17,10 +20,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     uint8_t kind = 0;
     const uint8_t* bytes = nullptr;
     int32_t length = 0;
+    bool refusing = false;
     while (steps.next(kind, bytes, length)) {
         send_from(senders[kind & 1], bytes, length);
+        if ((kind & 8) != 0 && !refusing)
+            refusing = conn_refuse_newcomers(listener) == 0;
         if ((kind & 2) != 0) {
             while (Conn* conn = conn_poll_listen(listener)) {
+                if (refusing)
+                    std::abort();
                 if (accepted_count < 64)
                     accepted[accepted_count++] = conn;
                 else

@@ -1,6 +1,6 @@
 // Every game message a peer can send, decoded from arbitrary bytes: the
 // settings, a player number or control word, a relay of any expected size,
-// and the transfers of a damaged message read past its end.
+// a goodbye, and the transfers of a damaged message read past its end.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -29,6 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (relay->size() != static_cast<size_t>(expected_words) ||
             message.size() != static_cast<size_t>(expected_words) * WORD_SIZE)
             std::abort();
+    }
+
+    if (is_goodbye(message)) {
+        if (message.empty() || message.size() % WORD_SIZE != 0)
+            std::abort();
+        for (size_t i = 0; i < message.size(); i += WORD_SIZE)
+            if (!(message[i] & 0x80))
+                std::abort();
     }
 
     // Reading the settings and one word more stays inside the message, and

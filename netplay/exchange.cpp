@@ -18,15 +18,21 @@ namespace {
 
 const int GONE = sign_extend(CTL_GONE);
 
+// A client out of the game gets the farewell: one that left hears in it
+// that its goodbye arrived, even when our acknowledgements of it are lost;
+// one given up knows it is alone as soon as it runs again.  Its conn stays
+// open until this copy leaves, to carry the farewell and to acknowledge
+// what the client still resends.
 void drop_client(Conn* conn)
 {
-    conn_close(conn);
+    send_message(conn, farewell_message(client_count), farewell_wait_ms);
+    keep_for_departed(conn);
     client_conns.erase(std::find(client_conns.begin(), client_conns.end(), conn));
     conn_players.erase(conn);
 }
 
 // A client's word, when one is waiting: a message of any other length is
-// that client's fault, and it is taken out of the game as if it had left.
+// that client's fault, and it is taken out of the game.
 std::optional<int> take_client_word(Conn* conn)
 {
     const int length = conn_query(conn);
@@ -55,6 +61,7 @@ bool gather_client_words()
         }
     };
     const bool all_in = Peer_wait::for_ms(peer_wait_ms).until([&] {
+        tend_departed();
         for (auto it = waiting.begin(); it != waiting.end();) {
             if (const std::optional<int> word = take_client_word(*it)) {
                 take_word(*it, *word);
@@ -93,7 +100,17 @@ bool serve_exchange(int local_word)
     return departure;
 }
 
-// The server is gone (or speaks nonsense): every other player leaves this
+// The server is gone: this copy says goodbye too, so that a server waiting
+// for the acknowledgement of its farewell hears that it arrived, even when
+// the acknowledgements are lost.  The conn stays open until this copy leaves.
+void part_from_server()
+{
+    send_message(server_conn, encode_word(CTL_GONE), farewell_wait_ms);
+    keep_for_departed(server_conn);
+    server_conn = nullptr;
+}
+
+// The server is silent (or speaks nonsense): every other player leaves this
 // copy's world now, and the game goes on alone.
 void lose_server()
 {
@@ -104,8 +121,7 @@ void lose_server()
         player_words[p] = GONE;
         ++n;
     }
-    send_and_close({server_conn}, encode_word(CTL_GONE));
-    server_conn = nullptr;
+    part_from_server();
 }
 
 bool client_exchange(int local_word)
@@ -143,10 +159,8 @@ bool client_exchange(int local_word)
         }
         player_words[p] = w;
     }
-    if (!anyone_here) {
-        conn_close(server_conn);
-        server_conn = nullptr;
-    }
+    if (!anyone_here)
+        part_from_server();
     return departure;
 }
 
@@ -155,6 +169,7 @@ bool client_exchange(int local_word)
 bool exchange_control_words(int local_word)
 {
     player_words.clear();
+    tend_departed();
     return serving ? serve_exchange(local_word) : client_exchange(local_word);
 }
 

@@ -48,6 +48,16 @@ std::optional<std::vector<int>> decode_relay(std::vector<uint8_t> bytes, int cou
     return words;
 }
 
+bool is_goodbye(const std::vector<uint8_t>& bytes)
+{
+    if (bytes.empty() || bytes.size() % WORD_SIZE != 0)
+        return false;
+    for (std::size_t i = 0; i < bytes.size(); i += WORD_SIZE)
+        if (!(word_at(&bytes[i]) & CTL_GONE))
+            return false;
+    return true;
+}
+
 std::vector<uint8_t> farewell_message(int count)
 {
     std::vector<uint8_t> bytes;

@@ -40,3 +40,7 @@ std::optional<std::vector<int>> decode_relay(std::vector<uint8_t> bytes, int cou
 
 // What the server sends every client when it leaves: count words 0x8000.
 std::vector<uint8_t> farewell_message(int count);
+
+// A copy's last message as it leaves: a farewell, or a client's departure
+// word; one word or more, each marking its player as gone.
+bool is_goodbye(const std::vector<uint8_t>& bytes);

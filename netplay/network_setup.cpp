@@ -69,12 +69,14 @@ void network_setup(Network_options& options, Console& console, Screen_handover& 
 
 void network_shutdown()
 {
-    if (!client_conns.empty())
+    // The server bids its clients farewell, a client its server; the conns
+    // kept for players who left earlier close with them.
+    if (server_conn)
+        send_and_close({server_conn}, encode_word(static_cast<int>(CTL_GONE)));
+    else
         send_and_close(client_conns, farewell_message(client_count));
     client_conns.clear();
     conn_players.clear();
-    if (server_conn)
-        send_and_close({server_conn}, encode_word(static_cast<int>(CTL_GONE)));
     server_conn = nullptr;
     transport_shutdown();
 }

@@ -47,7 +47,8 @@ extern long connect_wait_ms;
 // How long a client keeps asking for its server: a person there may still
 // be deciding whether to wait for another player.
 extern long connect_patience_ms;
-// How long a farewell may take to be acknowledged before the conn closes.
+// How long a copy that leaves still answers a peer that said goodbye too
+// (two resend periods: time for a lost acknowledgement to be asked again).
 extern long farewell_wait_ms;
 // How long a farewell is still waited for once the player asked to stop.
 constexpr long STOPPED_FAREWELL_MS = 500;

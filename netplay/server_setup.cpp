@@ -105,9 +105,12 @@ void accept_clients(Console& console, const Network_options& options,
 
 // A client whose connect reply was lost asks again, and only a listening
 // conn answers it; so the listeners stay until every client has taken its
-// settings (or the wait is over).  Anyone new meanwhile is turned away.
+// settings (or the wait is over).  Anyone new meanwhile gets no answer, as
+// once the listeners are closed: a reply would tell it that it is in.
 void close_listeners_once_all_in(const std::vector<Conn*>& listeners)
 {
+    for (Conn* listener : listeners)
+        conn_refuse_newcomers(listener);
     Peer_wait::for_ms(connect_wait_ms).until([&] {
         for (Conn* listener : listeners)
             while (Conn* late = conn_poll_listen(listener))

@@ -1,5 +1,10 @@
 #include "netplay/session.h"
 
+#include <chrono>
+#include <iostream>
+#include <optional>
+
+#include "netplay/game_messages.h"
 #include "netplay/peer_wait.h"
 #include "netplay/transfer.h"
 #include "transport/conn.h"
@@ -8,19 +13,116 @@ Conn* server_conn = nullptr;
 std::vector<Conn*> client_conns;
 std::map<Conn*, int> conn_players;
 
-void send_and_close(const std::vector<Conn*>& conns, const std::vector<unsigned char>& farewell)
+namespace {
+using Clock = std::chrono::steady_clock;
+
+struct Kept {
+    Conn* conn;
+    Clock::time_point since;
+};
+std::vector<Kept> departed;
+
+struct Parting {
+    Conn* conn;
+    std::optional<Clock::time_point> goodbye_heard;
+};
+
+bool lingered(Clock::time_point since, long ms)
 {
-    if (!farewell.empty())
-        for (Conn* conn : conns)
-            send_message(conn, farewell, Peer_wait::farewell_for_ms(farewell_wait_ms));
-    Peer_wait::farewell_for_ms(farewell_wait_ms).until([&] {
-        bool all = true;
-        for (Conn* conn : conns)
-            all = acknowledged(conn) && all;
-        return all;
+    return Clock::now() - since >= std::chrono::milliseconds(ms);
+}
+
+bool all_acknowledged(Conn* conn)
+{
+    int32_t outgoing = 0;
+    conn_stats(conn, nullptr, &outgoing);
+    return outgoing == 0;
+}
+
+// Every kept conn carried our goodbye.  Once it is acknowledged the peer
+// knows, and leaves by itself; until then it is resent for a few periods
+// more, for a peer that said goodbye and waits to hear from us.
+bool kept_done(const Kept& kept)
+{
+    return all_acknowledged(kept.conn) || lingered(kept.since, 3 * farewell_wait_ms);
+}
+
+// Reads what the peer sent; answers whether its goodbye was among it.
+bool heard_goodbye(Conn* conn)
+{
+    bool goodbye = false;
+    for (int length; (length = conn_query(conn)) > 0;) {
+        std::vector<uint8_t> bytes(static_cast<std::size_t>(length));
+        conn_receive(conn, bytes.data(), length);
+        goodbye = goodbye || is_goodbye(bytes);
+    }
+    return goodbye;
+}
+
+bool parted(Parting& p)
+{
+    if (heard_goodbye(p.conn) && !p.goodbye_heard)
+        p.goodbye_heard = Clock::now();
+    return all_acknowledged(p.conn) ||
+           (p.goodbye_heard && lingered(*p.goodbye_heard, farewell_wait_ms));
+}
+
+void say_given_up(Conn* conn)
+{
+    const auto player = conn_players.find(conn);
+    if (player != conn_players.end())
+        std::cerr << "Player " << player->second;
+    else
+        std::cerr << "The server";
+    std::cerr << " has not answered for " << peer_wait_ms / 1000
+              << " seconds; leaving without its acknowledgement\n";
+}
+
+void close_departed()
+{
+    for (const Kept& kept : departed)
+        conn_close(kept.conn);
+    departed.clear();
+}
+}  // namespace
+
+bool send_and_close(const std::vector<Conn*>& conns, const std::vector<unsigned char>& goodbye)
+{
+    std::vector<Parting> partings;
+    for (Conn* conn : conns) {
+        if (!goodbye.empty())
+            send_message(conn, goodbye, Peer_wait::farewell_for_ms(farewell_wait_ms));
+        partings.push_back({conn, std::nullopt});
+    }
+    std::vector<bool> done(partings.size(), false);
+    const bool all = Peer_wait::farewell_for_ms(peer_wait_ms).until([&] {
+        tend_departed();
+        bool everyone = true;
+        for (std::size_t i = 0; i < partings.size(); ++i)
+            everyone = (done[i] = parted(partings[i]) || done[i]) && everyone;
+        for (const Kept& kept : departed)
+            everyone = kept_done(kept) && everyone;
+        return everyone;
     });
-    for (Conn* conn : conns)
-        conn_close(conn);
+    for (std::size_t i = 0; i < partings.size(); ++i) {
+        if (!done[i])
+            say_given_up(partings[i].conn);
+        conn_close(partings[i].conn);
+    }
+    close_departed();
+    return all;
+}
+
+void keep_for_departed(Conn* conn) { departed.push_back({conn, Clock::now()}); }
+
+void tend_departed()
+{
+    for (const Kept& kept : departed) {
+        // Taking the datagrams in acknowledges them; what the peer sends
+        // now is of no use.
+        while (conn_query(kept.conn) > 0)
+            conn_ignore(kept.conn);
+    }
 }
 
 void forget_session()
@@ -32,4 +134,5 @@ void forget_session()
     if (server_conn)
         conn_close(server_conn);
     server_conn = nullptr;
+    close_departed();
 }

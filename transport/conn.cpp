@@ -1,6 +1,7 @@
 #include "transport/conn.h"
 
 #include "transport/locked_registry.h"
+#include "transport/reliable.h"
 #include "transport/registry.h"
 
 Conn accepted_conn{};
@@ -68,6 +69,14 @@ Conn* conn_poll_listen(Conn* listening)
     if (registered == nullptr && accepted_conn.driver->destroy_conn != nullptr)
         accepted_conn.driver->destroy_conn(&accepted_conn);
     return registered;
+}
+
+int conn_refuse_newcomers(Conn* listening)
+{
+    if (listening == nullptr || listening->state != CONN_LISTENING ||
+        listening->driver->poll_listen != wrapper_poll_listen)
+        return -1;
+    return wrapper_refuse_newcomers(listening);
 }
 
 int conn_connect(Conn* conn, const char* target)

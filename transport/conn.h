@@ -27,6 +27,10 @@ Conn* conn_open(int32_t driver_number, const char* local_address);
 int conn_close(Conn* conn);
 int conn_listen(Conn* conn);
 Conn* conn_poll_listen(Conn* listening);
+// From now on the listener answers again only the peers it accepted (whose
+// reply was lost); a new peer gets no answer, as from a closed listener.
+// -1 when the conn does not listen, or its driver keeps conns of its own.
+int conn_refuse_newcomers(Conn* listening);
 // When the first request could not be sent, errno holds the system's reason.
 int conn_connect(Conn* conn, const char* target);
 int conn_poll_connect(Conn* conn);

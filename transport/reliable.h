@@ -63,12 +63,15 @@ struct Wrapper_data {
     int32_t last_request_time;
     // Where data and acks must come from ("" until known).
     char expected_sender[ADDRESS_SIZE];
+    // A listener that answers only the peers it has already accepted.
+    bool refusing_newcomers;
 };
 
 int wrapper_init_conn(Conn* conn, const char* local_address);
 int wrapper_destroy_conn(Conn* conn);
 int wrapper_listen(Conn* conn);
 int wrapper_poll_listen(Conn* listening, Conn* accepted);
+int wrapper_refuse_newcomers(Conn* listening);
 int wrapper_connect(Conn* conn, const char* target);
 int wrapper_poll_connect(Conn* conn);
 int wrapper_send_message(Conn* conn, const void* bytes, int32_t length);

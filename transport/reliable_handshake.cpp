@@ -111,6 +111,8 @@ bool answer_request(Conn* listening, Conn* accepted, const char* sender, uint32_
         send_reply(listener->channel, repeated->channel, sender);
         return false;
     }
+    if (listener->refusing_newcomers)
+        return false;
     int failure = 0;
     Wrapper_data* fresh = wrapper_data_create(listening->driver, &failure);
     if (fresh == nullptr)
@@ -220,6 +222,15 @@ int wrapper_poll_listen(Conn* listening, Conn* accepted)
         if (answer_request(listening, accepted, sender, connect_request_id(request)))
             return 1;
     }
+    return 0;
+}
+
+int wrapper_refuse_newcomers(Conn* listening)
+{
+    Wrapper_data* listener = data_of(listening);
+    if (listener == nullptr || listener->pending == nullptr)
+        return -1;
+    listener->refusing_newcomers = true;
     return 0;
 }
 

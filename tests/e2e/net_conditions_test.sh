@@ -25,7 +25,7 @@ run_case() {  # name spoiling-options
   start_game_of 2 "$2 --quit-at 60" "$2 --quit-at 20" 1
   wait_copies
   for c in client1 client2; do expect_agree server "$c"; done
-  echo "ok $1: $(frames_of server) frames on the server, $(tail -n1 "$WORK/server/out")"
+  echo "ok $1: $(frames_of server) frames on the server, $(grep "^frames" "$WORK/server/out")"
 }
 
 pids=()

@@ -43,3 +43,26 @@ for _ in $(seq 100); do [ -s "$WORK/client1/rc" ] && break; sleep 0.1; done
 expect_eq "code without a server" 1 "$(cat "$WORK/client1/rc")"
 expect_eq "message without a server" "Error: Unable to connect to server at 127.0.0.1:$NOBODY" "$(cat "$WORK/client1/err")"
 echo "ok: no server, a clear error"
+
+# A client stopped (SIGSTOP) past the server's wait for it, then resumed:
+# the server has told it that it is out, so it plays on alone at once, from
+# the frame it was dropped, without a wait of its own.
+rm -rf "$WORK"/server "$WORK"/client*
+COPIES=()
+start_game_of 2 "--paced --peer-wait 2000 --quit-at 150" "--paced --peer-wait 2000 --quit-at 150"
+sleep 3
+stopped=
+for p in $(pgrep -x net_game); do
+  [ "$(readlink "/proc/$p/cwd")" == "$WORK/client1" ] && stopped=$p
+done
+[ -n "$stopped" ] || fail "client1 is not running"
+kill -STOP "$stopped"
+sleep 8  # past its own wait for a silent server, too
+kill -CONT "$stopped"
+wait_copies
+grep -q "has not answered" "$WORK/server/err" || fail "the server did not give the stopped client up"
+expect_eq "what the stopped client said" "" "$(cat "$WORK/client1/err")"
+expect_agree server client2
+[ "$(frames_of client1)" -gt 100 ] || fail "the stopped client did not play on"
+echo "ok: a client stopped for 8 s was put out and played on alone from frame" \
+  "$(join <(sort "$WORK/server/hashes") <(sort "$WORK/client1/hashes") | awk '$2 != $3' | sort -n | head -1 | cut -d' ' -f1)"

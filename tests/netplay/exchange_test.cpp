@@ -52,6 +52,8 @@ TEST_F(Server_exchange, AClientThatLeavesIsRelayedAsGoneAndDropped)
     EXPECT_EQ(next_message(links[0].client), (Bytes{0x80, 0x00, 0x00, 0x01}));
     EXPECT_EQ(client_conns, std::vector<Conn*>{links[0].server});
     EXPECT_EQ(player_control_word(1), GONE);
+    // Its goodbye is answered: it hears that it arrived.
+    EXPECT_EQ(next_message(links[1].client), farewell_message(2));
 }
 
 // A word of the wrong length is never half-read, and never leaves a stale
@@ -67,10 +69,14 @@ TEST_F(Server_exchange, AMessageOfTheWrongLengthPutsItsSenderOut)
         EXPECT_TRUE(exchange_control_words(0x0001));
         EXPECT_EQ(next_message(links[0].client), (Bytes{0x80, 0x00, 0x00, 0x01}));
         EXPECT_EQ(client_conns.size(), 1u);
+        EXPECT_EQ(next_message(links[1].client), farewell_message(2));  // told it is out
     }
 }
 
-TEST_F(Server_exchange, AClientSilentForTooLongIsGivenUp)
+// The silent client is told that it is out, in place of this frame's
+// relay, and its conn stays open to carry that to it: a client that was
+// only stopped learns it as soon as it runs again.
+TEST_F(Server_exchange, AClientSilentForTooLongIsGivenUpAndTold)
 {
     peer_wait_ms = 30;
     send_bytes(links[0].client, encode_word(0x0021));
@@ -78,6 +84,7 @@ TEST_F(Server_exchange, AClientSilentForTooLongIsGivenUp)
     EXPECT_EQ(next_message(links[0].client), (Bytes{0x80, 0x00, 0x00, 0x01}));
     EXPECT_EQ(player_control_word(1), GONE);
     EXPECT_EQ(client_conns.size(), 1u);
+    EXPECT_EQ(next_message(links[1].client), farewell_message(2));
 }
 
 namespace {
@@ -128,6 +135,8 @@ TEST_F(Client_exchange, TheFarewellEndsTheLinkToTheServer)
     send_bytes(server(), farewell_message(3));
     EXPECT_TRUE(exchange_control_words(0));
     EXPECT_EQ(server_conn, nullptr);
+    EXPECT_EQ(next_message(server()), (Bytes{0x00, 0x00}));
+    EXPECT_EQ(next_message(server()), (Bytes{0x80, 0x00}));  // the farewell is answered
     for (int p : {0, 2, 3})
         EXPECT_EQ(player_control_word(p), GONE);
     EXPECT_FALSE(exchange_control_words(0));  // alone now: nothing to wait for

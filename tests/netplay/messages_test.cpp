@@ -158,3 +158,23 @@ TEST(GameMessages, TheFarewellIsOneGoneWordPerClient)
     ASSERT_TRUE(read);
     EXPECT_EQ(*read, (std::vector<int>{-32768, -32768, -32768}));
 }
+
+// What a copy hears as its peer's last words when it leaves itself.
+TEST(GameMessages, AGoodbyeIsWordsThatAllMarkTheirPlayersGone)
+{
+    const struct {
+        Bytes message;
+        bool goodbye;
+    } cases[] = {
+        {{0x80, 0x00}, true},             // a client's departure word
+        {farewell_message(3), true},      // the server's farewell
+        {{0xFF, 0xFF}, true},             // any word with bit 15 counts as gone
+        {{0x80, 0x00, 0x00, 0x21}, false}, // a relay with a player still here
+        {{0x00, 0x21}, false},
+        {{0x80}, false},
+        {{0x80, 0x00, 0x80}, false},
+        {{}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(is_goodbye(c.message), c.goodbye) << testing::PrintToString(c.message);
+}

@@ -275,6 +275,42 @@ TEST_F(Listening, ClosingAnAcceptedConnForgetsItsRequest)
     EXPECT_NE(conn_poll_listen(listener), nullptr);
 }
 
+// A listener kept open for lost replies only: the peer it accepted is
+// answered again, a newcomer (another address, or the same address asking
+// anew) gets nothing at all.
+TEST_F(Listening, RefusingNewcomersStillAnswersAcceptedPeers)
+{
+    send(connect_request(42));
+    ASSERT_NE(conn_poll_listen(listener), nullptr);
+    const std::vector<Bytes> first = drain(client);
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(conn_refuse_newcomers(listener), 0);
+
+    send(connect_request(42));
+    EXPECT_EQ(conn_poll_listen(listener), nullptr);
+    EXPECT_EQ(drain(client), first);
+
+    send(connect_request(43));
+    Channel* stranger = channel_open(DRIVER_LOCAL_HOST, nullptr);
+    ASSERT_NE(stranger, nullptr);
+    ASSERT_EQ(channel_set_target(stranger, ":0"), 0);
+    const Bytes request = connect_request(42);
+    ASSERT_EQ(channel_send(stranger, request.data(), static_cast<int32_t>(request.size())), 0);
+    EXPECT_EQ(conn_poll_listen(listener), nullptr);
+    EXPECT_TRUE(drain(client).empty());
+    EXPECT_TRUE(drain(stranger).empty());
+    channel_close(stranger);
+}
+
+TEST_F(Listening, OnlyAListeningConnRefusesNewcomers)
+{
+    Conn* idle = conn_open(DRIVER_LOCAL_HOST, nullptr);
+    ASSERT_NE(idle, nullptr);
+    EXPECT_EQ(conn_refuse_newcomers(idle), -1);
+    EXPECT_EQ(conn_refuse_newcomers(nullptr), -1);
+    conn_close(idle);
+}
+
 TEST_F(Listening, AcceptedConnsOutliveTheirListener)
 {
     send(connect_request(42));

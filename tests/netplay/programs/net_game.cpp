@@ -15,8 +15,10 @@
 //     --loss P --duplicate P --reorder P --delay MS
 //                      also offer a driver that spoils the Internet
 //                      driver's datagrams so
-// It prints "player P planes N computer C" when the first round starts and
-// "frames N seconds S fps R" at the end.
+// It prints "player P planes N computer C" when the first round starts,
+// "frames N seconds S fps R" at the end, and "left in S seconds" once the
+// network is shut down.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -137,8 +139,12 @@ void report_round()
 
 std::ofstream hashes;
 
+// When the last frame ended: what follows is the leaving.
+std::chrono::steady_clock::time_point last_frame_end;
+
 void after_frame()
 {
+    last_frame_end = std::chrono::steady_clock::now();
     if (frame_counter == test.vanish_at) {
         hashes.flush();
         std::_Exit(3);
@@ -166,6 +172,10 @@ bool play()
     const Headless_result result = run_headless(run);
     std::printf("frames %d seconds %.3f fps %.4f\n", result.frames, result.seconds,
                 result.frames / result.seconds);
+    if (game_mode == MODE_NETWORK)
+        std::printf("left in %.3f seconds\n",
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - last_frame_end)
+                        .count());
     return result.ended;
 }
 

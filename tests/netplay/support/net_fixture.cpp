@@ -20,9 +20,12 @@ void Net_test::SetUp()
 
 void Net_test::TearDown()
 {
+    // The test's own conns go with the transport; the conns the game kept
+    // for departed peers are closed here, while the transport still runs.
     client_conns.clear();
     conn_players.clear();
     server_conn = nullptr;
+    forget_session();
     forget_exchange();
     serving = false;
     local_player = 0;

@@ -27,6 +27,8 @@ std::list<Held> held;
 uint64_t next_sequence = 0;
 // Per channel, the latest datagram (by sequence) that has gone on.
 std::map<const Channel*, uint64_t> latest_gone;
+uint32_t losing_until = 0;
+bool losing = false;
 
 bool happens(int percent)
 {
@@ -97,9 +99,17 @@ void hold(Channel* channel, const void* bytes, int32_t length, bool reordered, u
                     now() + conditions.delay_ms, reordered, sequence});
 }
 
+bool lost_on_purpose()
+{
+    losing = losing && static_cast<int32_t>(now() - losing_until) < 0;
+    return losing;
+}
+
 int lossy_send(Channel* channel, const void* bytes, int32_t length)
 {
     release();
+    if (lost_on_purpose())
+        return 0;
     if (length < 0 || length > 16384)
         return inner_driver->send_datagram(channel, bytes, length);
     const int copies = happens(conditions.loss_percent) ? 0 : happens(conditions.duplicate_percent) ? 2 : 1;
@@ -169,6 +179,7 @@ int32_t install(int32_t inner, const Network_conditions& wanted, uint32_t seed, 
     held.clear();
     latest_gone.clear();
     next_sequence = 0;
+    losing = false;
     lossy_table = Driver{};
     lossy_table.name = "Lossy test network";
     lossy_table.description = "Test driver";
@@ -188,5 +199,11 @@ int32_t install(int32_t inner, const Network_conditions& wanted, uint32_t seed, 
 int held_count()
 {
     return static_cast<int>(held.size());
+}
+
+void lose_sends_for(uint32_t ms)
+{
+    losing = true;
+    losing_until = now() + ms;
 }
 }  // namespace lossy_driver

@@ -21,4 +21,7 @@ int32_t install(int32_t inner, const Network_conditions& conditions, uint32_t se
                 int32_t number = 0);
 // Datagrams still held back (delayed or reordered).
 int held_count();
+// Every datagram sent in the next `ms` milliseconds is lost, whatever the
+// conditions say: the way to lose a copy's last words on purpose.
+void lose_sends_for(uint32_t ms);
 }  // namespace lossy_driver
