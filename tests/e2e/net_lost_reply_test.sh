@@ -37,7 +37,7 @@ echo "ok: the first reply was lost, the game ran $(frames_of server) frames"
 # server stops waiting for its acknowledgement, the client plays on alone
 # after a silence.
 rm -rf "$WORK"/server "$WORK"/client*
-PORT=$(free_port)
+hold_port PORT
 start_copy server "0\n" -m -S -R1 --quit-at 30
 wait_listening server || fail "the server could not listen: $(cat "$WORK/server/err")"
 start_proxy 0 8000

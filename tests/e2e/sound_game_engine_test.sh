@@ -9,7 +9,6 @@ install_message_stub
 trap 'stop_game; cleanup' EXIT
 use_sound_capture
 
-radar_line() { [ "$(count_colour "$1" '#00FF00' 0 461 640 1)" == 640 ]; }
 start_game -s -k
 focus_game
 shot_until parked 15 radar_line || fail "the game did not start"

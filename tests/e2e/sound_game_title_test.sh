@@ -21,7 +21,6 @@ after_key=$(capture_ms)
 wait_capture $(( after_key + 1500 ))
 menu_end=$(capture_ms)
 # Play, then quit from the ground so the run ends normally.
-radar_line() { [ "$(count_colour "$1" '#00FF00' 0 461 640 1)" == 640 ]; }
 press s
 press 4   # character keys: Esc quits
 shot_until play 15 radar_line || fail "the game did not start after the menus"
