@@ -284,6 +284,29 @@ heard_between() {  # from-ms to-ms
     awk -v a="$1" -v b="$2" '($5 > 0 || $7 > 0.002) && $1 < b && $1 + $3 > a { print $1, $3, $5, $7 }'
 }
 
+# Waits until the pieces heard since a time (as heard_between prints them)
+# pass a check, given them as its first argument.  The game answers a key
+# when the machine lets it: a test waits for the sound, not for a time.
+wait_heard() {  # from-ms seconds check [args...]
+  local from=$1 seconds=$2 check=$3 i
+  shift 3
+  for i in $(seq $(( seconds * 5 ))); do
+    "$check" "$(heard_between "$from" 999999999)" "$@" && return 0
+    [ -s "$WORK/rc" ] && break
+    sleep 0.2
+  done
+  return 1
+}
+
+# The real game in a window, heard through the capture, for the sound tests.
+listen_to_game() {
+  use_sound_probe
+  start_xvfb
+  install_message_stub
+  trap 'stop_game; cleanup' EXIT
+  use_sound_capture
+}
+
 # Radar dots of a colour that stand at least two rows above the ground
 # profile of their column: things in the air.  A dot is a lone pixel, so
 # pixels with a neighbour of the colour (a picture from the view drawn over
