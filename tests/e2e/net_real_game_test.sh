@@ -71,10 +71,20 @@ done
 [ "$(score client "#00FFFF")" -gt 0 ] || fail "no score line on the client"
 
 # Both players quit; each copy ends its game by itself.
-hold_key client "$CLIENT_DISPLAY" Scroll_Lock 0.4
-for _ in $(seq 300); do [ -s "$WORK/client/rc" ] && break; sleep 0.1; done
-hold_key server "$SERVER_DISPLAY" Scroll_Lock 0.4
-for _ in $(seq 300); do [ -s "$WORK/server/rc" ] && break; sleep 0.1; done
+# A loaded machine may run no frame while the key is down: press again
+# until the copy ends.
+# (The quit key also does nothing while the plane is falling.)
+quit_copy() {  # name display
+  local i w
+  for _ in 1 2 3 4 5 6; do
+    w=$(DISPLAY=$2 xdotool search --name '^corvane3$' 2>/dev/null | head -n1 || true)
+    [ -z "$w" ] || DISPLAY=$2 xdotool windowfocus --sync "$w" keydown Scroll_Lock sleep 0.4 \
+      keyup Scroll_Lock 2>/dev/null || true
+    for i in $(seq 80); do [ -s "$WORK/$1/rc" ] && return 0; sleep 0.1; done
+  done
+}
+quit_copy client "$CLIENT_DISPLAY"
+quit_copy server "$SERVER_DISPLAY"
 expect_eq "client's code ($(cat "$WORK/client/err" | grep -v -i 'alsa\|pcm' | tail -n 2))" 0 "$(cat "$WORK/client/rc" 2>/dev/null)"
 expect_eq "server's code ($(cat "$WORK/server/err" | grep -v -i 'alsa\|pcm' | tail -n 2))" 0 "$(cat "$WORK/server/rc" 2>/dev/null)"
 echo "ok"
