@@ -9,7 +9,7 @@ cd "$(dirname "$0")"
 bash tools/install-deps.sh build-essential cmake pkg-config clang libclang-rt-14-dev \
   liballegro4-dev libx11-dev libgtest-dev googletest libbenchmark-dev \
   xvfb xdotool x11-apps x11-utils imagemagick sox freepats || exit 1
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}  # builds and ctest at once; JOBS sets it
 FAILED=()
 
 # Runs one stage; a failure is noted with what the stage names as failed.

@@ -18,10 +18,10 @@ for pair in 1 2 3 4 5; do
     sed -n 's/.*"p50_us": \([0-9.e+-]*\).*/\1/p')
   other=$("$build/bench/enet_round_trip" 10000 | sed -n 's/.* p50 \([0-9.]*\) .*/\1/p')
   [ -n "$mine" ] && [ -n "$other" ] || { echo "a run gave no median" >&2; exit 1; }
-  echo "pair $pair: ours $mine us, ENet $other us"
+  printf "pair %d: ours %.1f us, ENet %.1f us\n" "$pair" "$mine" "$other"
   ours+=("$mine") theirs+=("$other")
 done
 median() { printf '%s\n' "$@" | sort -g | sed -n 3p; }
 m_ours=$(median "${ours[@]}") m_theirs=$(median "${theirs[@]}")
-echo "median round trip: ours $m_ours us, ENet $m_theirs us"
+printf "median round trip: ours %.1f us, ENet %.1f us\n" "$m_ours" "$m_theirs"
 awk -v a="$m_ours" -v b="$m_theirs" 'BEGIN { printf "ours / ENet: %.2f\n", a / b }'
