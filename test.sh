@@ -1,48 +1,94 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a normal build, then one with AddressSanitizer
 # and UndefinedBehaviorSanitizer (with clang, so the fuzz targets are real
-# libFuzzer programs that also get a short run).
-set -euo pipefail
+# libFuzzer programs that also get a short run).  Every stage runs even when
+# one before it failed; the end names what failed, and the exit code is
+# non-zero then.
+set -uo pipefail
 cd "$(dirname "$0")"
 bash tools/install-deps.sh build-essential cmake pkg-config clang libclang-rt-14-dev \
   liballegro4-dev libx11-dev libgtest-dev googletest libbenchmark-dev \
-  xvfb xdotool x11-apps x11-utils imagemagick sox freepats iproute2 nftables
-jobs=$(nproc)
+  xvfb xdotool x11-apps x11-utils imagemagick sox freepats iproute2 nftables || exit 1
+jobs=${JOBS:-$(nproc)}  # builds and ctest at once; JOBS sets it
+FAILED=()
+
+# Runs one stage; a failure is noted with what the stage names as failed.
+stage() {  # name command...
+  local name=$1
+  shift
+  echo "== $name"
+  "$@" || FAILED+=("$name${STAGE_DETAIL:+: $STAGE_DETAIL}")
+  STAGE_DETAIL=
+}
+STAGE_DETAIL=
+
+build() {  # dir cmake-options...
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" "$@" >/dev/null && cmake --build "$dir" -j"$jobs"
+}
+
+ctest_in() {  # build dir
+  (cd "$1" && ctest --output-on-failure -j"$jobs") && return 0
+  STAGE_DETAIL=$(sed 's/^[0-9]*://' "$1/Testing/Temporary/LastTestsFailed.log" 2>/dev/null | tr '\n' ' ')
+  return 1
+}
 
 # Every unit-test program once more in one process, in shuffled order; the
 # seed is fixed (SHUFFLE_SEED changes it) and printed, so an order can be repeated.
 SHUFFLE_SEED=${SHUFFLE_SEED:-13}
 shuffled_unit_tests() {  # build dir
-  local program
+  local program failed=()
   for program in $(find "$1" -type f -perm -u+x -name '*_tests' | sort); do
     echo "== $program shuffled, --gtest_random_seed=$SHUFFLE_SEED"
-    "$program" --gtest_shuffle --gtest_random_seed="$SHUFFLE_SEED" --gtest_brief=1
+    "$program" --gtest_shuffle --gtest_random_seed="$SHUFFLE_SEED" --gtest_brief=1 ||
+      failed+=("$(basename "$program")")
   done
+  STAGE_DETAIL=${failed[*]:-}
+  [ ${#failed[@]} == 0 ]
 }
 
-echo "== build"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$jobs"
-echo "== tests"
-(cd build && ctest --output-on-failure -j"$jobs")
-shuffled_unit_tests build
+# The fuzz targets four at a time, each for FUZZ_SECONDS; their reports in order.
+fuzzing() {
+  local fuzzer name failed=() out
+  out=$(mktemp -d)
+  for fuzzer in build-asan/fuzz/*_fuzz; do
+    name=$(basename "$fuzzer")
+    while [ "$(jobs -rp | wc -l)" -ge 4 ]; do wait -n || true; done
+    (work=$(mktemp -d)
+     cp fuzz/corpus/"$name"/* "$work"/
+     # A target's own libFuzzer flags, one line (such as a longer input limit).
+     flags=()
+     if [[ -f fuzz/"$name".flags ]]; then read -ra flags < fuzz/"$name".flags; fi
+     "$fuzzer" -max_total_time="${FUZZ_SECONDS:-30}" -print_final_stats=0 "${flags[@]}" "$work" \
+       >"$out/$name.log" 2>&1
+     echo $? >"$out/$name.rc"
+     rm -rf "$work") &
+  done
+  wait
+  for fuzzer in build-asan/fuzz/*_fuzz; do
+    name=$(basename "$fuzzer")
+    echo "-- $name"
+    tail -n 2 "$out/$name.log"
+    [ "$(cat "$out/$name.rc")" == 0 ] || failed+=("$name")
+  done
+  rm -rf "$out"
+  STAGE_DETAIL=${failed[*]:-}
+  [ ${#failed[@]} == 0 ]
+}
 
-echo "== sanitizer build"
-CXX=clang++ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON -DCORVANE_BENCHMARKS=OFF >/dev/null
-cmake --build build-asan -j"$jobs"
-echo "== tests under sanitizers"
-(cd build-asan && ctest --output-on-failure -j"$jobs")
-shuffled_unit_tests build-asan
+stage "build" build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+stage "tests" ctest_in build
+stage "tests shuffled" shuffled_unit_tests build
+CXX=clang++ stage "sanitizer build" build build-asan -DCMAKE_BUILD_TYPE=Debug \
+  -DCORVANE_SANITIZE=ON -DCORVANE_BENCHMARKS=OFF
+stage "tests under sanitizers" ctest_in build-asan
+stage "tests under sanitizers shuffled" shuffled_unit_tests build-asan
+stage "fuzzing" fuzzing
 
-echo "== fuzzing"
-for fuzzer in build-asan/fuzz/*_fuzz; do
-  name=$(basename "$fuzzer")
-  work=$(mktemp -d)
-  cp fuzz/corpus/"$name"/* "$work"/
-  # A target's own libFuzzer flags, one line (such as a longer input limit).
-  flags=()
-  if [[ -f fuzz/"$name".flags ]]; then read -ra flags < fuzz/"$name".flags; fi
-  "$fuzzer" -max_total_time="${FUZZ_SECONDS:-30}" -print_final_stats=0 "${flags[@]}" "$work" 2>&1 | tail -n 2
-  rm -rf "$work"
-done
+if [ ${#FAILED[@]} -gt 0 ]; then
+  echo "== failed:"
+  printf '   %s\n' "${FAILED[@]}"
+  exit 1
+fi
 echo "== all tests passed"

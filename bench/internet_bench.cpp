@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "transport/transport.h"
@@ -15,14 +17,35 @@ struct Pair {
   Conn *listener = nullptr, *server = nullptr, *client = nullptr;
 };
 
+// A listener on a loopback port nobody holds, tried at random below the
+// range the system hands out for port 0 (as the tests pick theirs), so runs
+// side by side never share one; its port, or 0.
+int listen_somewhere(Pair *pair)
+{
+  std::mt19937 random(std::random_device{}());
+  std::uniform_int_distribution<int> pick(10000, 24700);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const int port = pick(random);
+    const std::string address = "-127.0.0.1:" + std::to_string(port);
+    pair->listener = conn_open(DRIVER_WINSOCK_WIN, address.c_str());
+    if (pair->listener && conn_listen(pair->listener) == 0)
+      return port;
+    if (pair->listener)
+      conn_close(pair->listener);
+    pair->listener = nullptr;
+  }
+  return 0;
+}
+
 bool connect_pair(Pair *pair)
 {
   transport_init();
-  pair->listener = conn_open(DRIVER_WINSOCK_WIN, "-127.0.0.1:34786");
-  if (!pair->listener || conn_listen(pair->listener) != 0)
+  const int port = listen_somewhere(pair);
+  if (port == 0)
     return false;
   pair->client = conn_open(DRIVER_WINSOCK_WIN, nullptr);
-  if (!pair->client || conn_connect(pair->client, "127.0.0.1:34786") != 0)
+  const std::string target = "127.0.0.1:" + std::to_string(port);
+  if (!pair->client || conn_connect(pair->client, target.c_str()) != 0)
     return false;
   for (int i = 0; i < 100000 && !(pair->server && conn_poll_connect(pair->client) == 1); ++i)
     if (!pair->server)

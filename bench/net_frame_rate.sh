@@ -25,8 +25,8 @@ fps_of() { sed -n 's/.* fps \([0-9.]*\)$/\1/p' "$WORK/$1/out"; }
 
 run_case() {  # name clients spoiling-options [driver answer]
   WORK=$WORK/$1
-  PORT=$(free_port)
   mkdir -p "$WORK"
+  hold_port PORT
   start_game_of "$2" "$3 $PACE" "$3 $PACE" "${4:-0}"
   wait_copies
   local all="" c

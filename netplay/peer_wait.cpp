@@ -1,7 +1,11 @@
 #include "netplay/peer_wait.h"
 
+#include <chrono>
+#include <cstdint>
 #include <optional>
 #include <thread>
+
+#include "transport/clock_and_locks.h"
 
 long peer_wait_ms = 20000;
 long connect_wait_ms = 15000;
@@ -11,10 +15,17 @@ long farewell_wait_ms = 1000;
 namespace {
 bool never_stop() { return false; }
 void nothing_to_end() {}
+
+// Waits last up to seconds: a pause between polls keeps them from holding a core.
+void short_sleep() { std::this_thread::sleep_for(std::chrono::microseconds(250)); }
+
+// The clock's differences are taken as unsigned 32-bit, as the transport's.
+uint32_t now_ms() { return static_cast<uint32_t>(transport_clock()); }
 }  // namespace
 
 bool (*stop_asked)() = never_stop;
 void (*end_stopped_run)() = nothing_to_end;
+void (*pause_between_polls)() = short_sleep;
 
 void stop_if_asked()
 {
@@ -22,25 +33,22 @@ void stop_if_asked()
         end_stopped_run();
 }
 
-// Waits last up to seconds: a pause between polls keeps them from holding a core.
-void pause_between_polls() { std::this_thread::sleep_for(std::chrono::microseconds(250)); }
-
 bool Peer_wait::until(const std::function<bool()>& poll) const
 {
-    const Clock::time_point start = Clock::now();
-    std::optional<Clock::time_point> stopped_at;
+    const uint32_t start = now_ms();
+    std::optional<uint32_t> stopped_at;
     for (;;) {
         if (poll())
             return true;
-        const Clock::time_point now = Clock::now();
-        if (limit != Clock::duration::max() && now - start >= limit)
+        const uint32_t now = now_ms();
+        if (limit_ms >= 0 && now - start >= static_cast<unsigned long>(limit_ms))
             return false;
         if (!farewell) {
             stop_if_asked();
         } else if (stop_asked()) {
             if (!stopped_at)
                 stopped_at = now;
-            if (now - *stopped_at >= std::chrono::milliseconds(STOPPED_FAREWELL_MS))
+            if (now - *stopped_at >= static_cast<uint32_t>(STOPPED_FAREWELL_MS))
                 return false;
         }
         pause_between_polls();

@@ -1,8 +1,9 @@
 #pragma once
 // Waiting for a peer: the conns are polled (each poll drives the transport's
-// resends and acknowledgements) with a short sleep between polls, so a wait
+// resends and acknowledgements) with a short pause between polls, so a wait
 // keeps no core busy, and a peer that stays silent is given up in the end.
-#include <chrono>
+// Waits are timed by the transport's clock: real time in the game, a clock
+// moved by hand in tests.
 #include <functional>
 
 // Whether the player has asked the program to stop (a signal, the window's
@@ -16,28 +17,24 @@ void stop_if_asked();
 
 class Peer_wait {
 public:
-    using Clock = std::chrono::steady_clock;
-
-    static Peer_wait forever() { return Peer_wait(Clock::duration::max(), false); }
-    static Peer_wait for_ms(long ms) { return Peer_wait(std::chrono::milliseconds(ms), false); }
+    static Peer_wait forever() { return Peer_wait(-1, false); }
+    static Peer_wait for_ms(long ms) { return Peer_wait(ms, false); }
     // A farewell's wait: a stop does not end the run from here (it is being
     // ended) but cuts the wait short, soon enough to keep the stop prompt.
-    static Peer_wait farewell_for_ms(long ms)
-    {
-        return Peer_wait(std::chrono::milliseconds(ms), true);
-    }
+    static Peer_wait farewell_for_ms(long ms) { return Peer_wait(ms, true); }
 
     // Polls until poll answers true (then true) or the time is up (false).
     bool until(const std::function<bool()>& poll) const;
 
 private:
-    Peer_wait(Clock::duration limit, bool farewell) : limit(limit), farewell(farewell) {}
-    Clock::duration limit;
+    Peer_wait(long limit_ms, bool farewell) : limit_ms(limit_ms), farewell(farewell) {}
+    long limit_ms;  // negative: no limit
     bool farewell;
 };
 
-// Sleeps between two polls of a wait.
-void pause_between_polls();
+// Pauses between two polls of a wait: a short sleep; tests move their clock
+// instead.
+extern void (*pause_between_polls)();
 
 // How long the game waits for another copy before it counts it as gone, in
 // milliseconds; a client waits two and a half times as long, since the server's own wait

@@ -1,12 +1,12 @@
 #include "netplay/session.h"
 
-#include <chrono>
 #include <iostream>
 #include <optional>
 
 #include "netplay/game_messages.h"
 #include "netplay/peer_wait.h"
 #include "netplay/transfer.h"
+#include "transport/clock_and_locks.h"
 #include "transport/conn.h"
 
 Conn* server_conn = nullptr;
@@ -14,22 +14,23 @@ std::vector<Conn*> client_conns;
 std::map<Conn*, int> conn_players;
 
 namespace {
-using Clock = std::chrono::steady_clock;
+// Timed by the transport's clock, as every wait for a peer.
+uint32_t now_ms() { return static_cast<uint32_t>(transport_clock()); }
 
 struct Kept {
     Conn* conn;
-    Clock::time_point since;
+    uint32_t since;
 };
 std::vector<Kept> departed;
 
 struct Parting {
     Conn* conn;
-    std::optional<Clock::time_point> goodbye_heard;
+    std::optional<uint32_t> goodbye_heard;
 };
 
-bool lingered(Clock::time_point since, long ms)
+bool lingered(uint32_t since, long ms)
 {
-    return Clock::now() - since >= std::chrono::milliseconds(ms);
+    return now_ms() - since >= static_cast<uint32_t>(ms);
 }
 
 bool all_acknowledged(Conn* conn)
@@ -62,7 +63,7 @@ bool heard_goodbye(Conn* conn)
 bool parted(Parting& p)
 {
     if (heard_goodbye(p.conn) && !p.goodbye_heard)
-        p.goodbye_heard = Clock::now();
+        p.goodbye_heard = now_ms();
     return all_acknowledged(p.conn) ||
            (p.goodbye_heard && lingered(*p.goodbye_heard, farewell_wait_ms));
 }
@@ -113,7 +114,7 @@ bool send_and_close(const std::vector<Conn*>& conns, const std::vector<unsigned 
     return all;
 }
 
-void keep_for_departed(Conn* conn) { departed.push_back({conn, Clock::now()}); }
+void keep_for_departed(Conn* conn) { departed.push_back({conn, now_ms()}); }
 
 void tend_departed()
 {

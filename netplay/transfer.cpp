@@ -1,20 +1,6 @@
 #include "netplay/transfer.h"
 
-#include <cstring>
-
 #include "transport/conn.h"
-
-namespace {
-bool low_byte_first()
-{
-    const uint16_t probe = 0x00FF;
-    unsigned char first;
-    std::memcpy(&first, &probe, 1);
-    return first != 0;
-}
-}  // namespace
-
-const bool swap_bytes = low_byte_first();
 
 void put_word(std::vector<uint8_t>& bytes, uint16_t word)
 {

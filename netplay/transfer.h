@@ -9,9 +9,6 @@
 
 struct Conn;
 
-// True when this host keeps the low byte of a 16-bit value first.
-extern const bool swap_bytes;
-
 class Send_Receive {
 public:
     virtual ~Send_Receive() = default;

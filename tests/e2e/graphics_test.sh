@@ -9,18 +9,13 @@ mkdir -p "$WORK/data/images"
 # Runs the game until it ends by itself, or stops it once it has had time to
 # start up (a game that plays on never ends by itself). Sets RC.
 run_game_for_a_while() {  # args...
-  local pid
-  (cd "$WORK" && exec "$GAME" "$@" </dev/null >"$WORK/stdout" 2>"$WORK/stderr") &
-  pid=$!
-  for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill "$pid" 2>/dev/null || true
-  set +e
-  wait "$pid"
-  RC=$?
-  set -e
+  start_game "$@"
+  find_window
+  wait_game 10
+  [ -n "$RC" ] && return 0
+  kill "$GAME_PID" 2>/dev/null || true
+  wait_game 30
+  [ -n "$RC" ] || fail "the game did not end when told to: $(cat "$WORK/stderr")"
 }
 
 # Every window created on the display is logged, however short its life.

@@ -6,6 +6,7 @@ WORK=$(mktemp -d)
 XVFB_PID=
 cleanup() {
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  ! declare -F release_ports >/dev/null || release_ports
   rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -58,35 +59,63 @@ run_game() {  # args... ; sets OUT, RC
 
 # --- playing in a window -------------------------------------------------
 
-# Starts the game in the background from $WORK; sets GAME_PID.  Its exit code
-# lands in $WORK/rc when it ends.
-start_game() {  # args...
-  GAME_ARGS=("$@")
-  rm -f "$WORK/rc" "$WORK/pid"
-  (cd "$WORK" && { timeout -k 5 120 "$GAME" "$@" </dev/null >"$WORK/out" 2>"$WORK/stderr" &
-    echo $! >"$WORK/pid"; rc=0; wait $! || rc=$?; echo $rc >"$WORK/rc"; }) &
-  for _ in $(seq 50); do [ -s "$WORK/pid" ] && break; sleep 0.02; done
-  GAME_PID=$(cat "$WORK/pid")
+# Starts the game in the background; sets GAME_PID, the game's own process,
+# so a signal sent to it reaches the game.  Its output lands in out and
+# stderr, its exit code in rc, of its directory ($WORK unless --dir names
+# another).  --display names its X display (default $DISPLAY), --answers
+# what its console reads (default nothing, from /dev/null), --env an option
+# for env (as --default-signal=INT) and --redirect more redirections for it.
+# It is stopped after two minutes.
+declare -A GAME_STARTS=()
+start_game() {  # [--dir D] [--display :N] [--answers TEXT] [--env OPTION]... [--redirect R] args...
+  local start dir=$WORK display=${DISPLAY:-} answers= redirect= envs=() input='</dev/null'
+  printf -v start '%q ' "$@"
+  while :; do
+    case ${1:-} in
+      --dir) dir=$2 ;;
+      --display) display=$2 ;;
+      --answers) answers=$2 input= ;;
+      --env) envs+=("$2") ;;
+      --redirect) redirect=$2 ;;
+      *) break ;;
+    esac
+    shift 2
+  done
+  GAME_STARTS[$dir]=$start
+  mkdir -p "$dir"
+  rm -f "$dir/rc" "$dir/pid"
+  (cd "$dir" && export DISPLAY=$display && {
+    printf "$answers" | (echo $BASHPID >pid
+      eval "exec env ${envs[*]} \"\$GAME\" \"\$@\" $input >out 2>stderr $redirect") &
+    game=$!
+    for _ in $(seq 100); do [ -s pid ] && break; sleep 0.02; done
+    # The watchdog goes with the game: nothing of it outlives the test.
+    { timeout 120 tail --pid="$(cat pid)" -f /dev/null ||
+        { kill -TERM "$(cat pid)"; sleep 5; kill -KILL "$(cat pid)"; }; } </dev/null >/dev/null 2>&1 &
+    rc=0; wait "$game" || rc=$?; echo $rc >rc; }) &
+  for _ in $(seq 100); do [ -s "$dir/pid" ] && break; sleep 0.02; done
+  GAME_PID=$(cat "$dir/pid")
 }
 
-# Waits for the game's window and gives it the keyboard; sets WINDOW.
-display_refused() {
-  cat "$WORK/stderr" "$WORK/out" "$WORK"/messages/* 2>/dev/null | grep -q 'no display to open a window on'
+# Waits for the window of the game started in a directory (default $WORK);
+# sets WINDOW.
+display_refused() {  # directory
+  cat "$1/stderr" "$1/out" "$WORK"/messages/* 2>/dev/null | grep -q 'no display to open a window on'
 }
 
-focus_game() {
-  local attempt=1
+find_window() {  # [directory]
+  local dir=${1:-$WORK} attempt=1
   WINDOW=
   for _ in $(seq 300); do
     WINDOW=$(xdotool search --name '^corvane3$' 2>/dev/null | head -n1 || true)
     [ -n "$WINDOW" ] && break
-    if [ -s "$WORK/rc" ]; then
+    if [ -s "$dir/rc" ]; then
       # A fresh Xvfb on a loaded machine now and then refuses the game's
       # first connection; that is the test machine's fault, so try again.
-      if [ "$attempt" -lt 3 ] && display_refused; then
+      if [ "$attempt" -lt 3 ] && display_refused "$dir"; then
         attempt=$((attempt + 1))
         rm -f "$WORK"/messages/*
-        start_game "${GAME_ARGS[@]}"
+        eval "start_game ${GAME_STARTS[$dir]}"
         continue
       fi
       break
@@ -98,8 +127,13 @@ focus_game() {
     echo "display $DISPLAY, server $XVFB_PID alive: $(kill -0 "$XVFB_PID" 2>/dev/null && echo yes || echo no), game $GAME_PID" >&2
     ps -o pid,ppid,stat,wchan:24,etime,args --ppid "$GAME_PID" >&2 || true
     ps -o pid,ppid,stat,wchan:24,etime,args -p "$GAME_PID,$XVFB_PID" >&2 || true
-    fail "the game's window never appeared (exit code $(cat "$WORK/rc" 2>/dev/null)): $(cat "$WORK/stderr" "$WORK/out" "$WORK"/messages/* 2>/dev/null)"
+    fail "the game's window never appeared (exit code $(cat "$dir/rc" 2>/dev/null)): $(cat "$dir/stderr" "$dir/out" "$WORK"/messages/* 2>/dev/null)"
   fi
+}
+
+# Waits for the game's window and gives it the keyboard; sets WINDOW.
+focus_game() {  # [directory]
+  find_window "$@"
   xdotool windowfocus --sync "$WINDOW"
 }
 
@@ -186,6 +220,11 @@ freepats_patches() {  # prints the patches file, or fails when there is none
   echo "$WORK/patches/default.cfg"
 }
 
+# The radar's top line spans the whole width once a game is on screen.
+radar_line() {  # image
+  [ "$(count_colour "$1" '#00FF00' 0 461 640 1)" == 640 ]
+}
+
 # Takes screenshots until the check passes or the seconds run out; a loaded
 # machine may draw late.  The check is a command given the picture's name
 # before its own arguments.
@@ -243,6 +282,29 @@ wait_capture() {  # ms [seconds at most]
 heard_between() {  # from-ms to-ms
   "$(dirname "$GAME")/sound_probe" segments "$WORK/capture.wav" |
     awk -v a="$1" -v b="$2" '($5 > 0 || $7 > 0.002) && $1 < b && $1 + $3 > a { print $1, $3, $5, $7 }'
+}
+
+# Waits until the pieces heard since a time (as heard_between prints them)
+# pass a check, given them as its first argument.  The game answers a key
+# when the machine lets it: a test waits for the sound, not for a time.
+wait_heard() {  # from-ms seconds check [args...]
+  local from=$1 seconds=$2 check=$3 i
+  shift 3
+  for i in $(seq $(( seconds * 5 ))); do
+    "$check" "$(heard_between "$from" 999999999)" "$@" && return 0
+    [ -s "$WORK/rc" ] && break
+    sleep 0.2
+  done
+  return 1
+}
+
+# The real game in a window, heard through the capture, for the sound tests.
+listen_to_game() {
+  use_sound_probe
+  start_xvfb
+  install_message_stub
+  trap 'stop_game; cleanup' EXIT
+  use_sound_capture
 }
 
 # Radar dots of a colour that stand at least two rows above the ground

@@ -19,8 +19,8 @@ conditions=(
 
 run_case() {  # name spoiling-options
   WORK=$WORK/$1
-  PORT=$(free_port)
   mkdir -p "$WORK"
+  hold_port PORT
   # The spoiling driver is the second one offered.
   start_game_of 2 "$2 --quit-at 60" "$2 --quit-at 20" 1
   wait_copies

@@ -16,7 +16,7 @@ run_copy() {  # name answers args...
   ERR=$(cat "$WORK/$name/err")
   COPIES=()
 }
-NOBODY=$(free_port)
+hold_port NOBODY
 DRIVERS=$'0: Winsock from Windows (Internet)\n1: Lossy test network (Internet)'
 ASK=$'\nChoose driver (0-1): '
 
@@ -76,18 +76,16 @@ printf '[internet]\ndisable = yes\n[ipx]\ndisable = yes\n' > "$WORK/none/transpo
 expect_eq "no driver" "1 Error: No network driver is available (are they all disabled in \"transport.cfg\"?)" \
   "$(cat "$WORK/none/rc") $(cat "$WORK/none/err")"
 
-# The server's port is taken by another program.
-python3 -c 'import socket,sys,time; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("0.0.0.0", int(sys.argv[1]))); time.sleep(30)' "$PORT" &
-BLOCKER=$!
-sleep 0.5
-run_copy taken '0\n' -m -S
-kill "$BLOCKER"
+# The server's port is taken by another program: the one holding NOBODY.
+mkdir -p "$WORK/taken"
+printf '[internet]\nport = %s\n[ipx]\ndisable = yes\n' "$NOBODY" > "$WORK/taken/transport.cfg"
+RC=0
+ERR=$(cd "$WORK/taken" && printf '0\n' | timeout -k 5 60 "$NET_GAME" -m -S 2>&1 >/dev/null) || RC=$?
 expect_eq "port taken" "1 Error: Unable to listen for clients with Winsock from Windows (is its port taken by another program?)" "$RC $ERR"
 
 # The server's driver choice: a wrong answer before any driver is chosen,
 # then the second driver; the list closes up; the end of the input then
 # goes on (the choice is made) and ends the accepting with one client.
-PORT=$(free_port)
 start_copy server 'x\n1\n' -m -S -R3 --delay 0 --quit-at 60
 wait_listening server
 start_copy client1 '1\n' -m -C -A127.0.0.1:"$PORT" --delay 0 --quit-at 30

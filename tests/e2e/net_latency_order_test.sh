@@ -11,8 +11,8 @@ player_of() { sed -n 's/^player \([0-9]*\) .*/\1/p' "$WORK/$1/out"; }
 
 in_own_work() {  # name
   WORK=$WORK/$1
-  PORT=$(free_port)
   mkdir -p "$WORK"
+  hold_port PORT
 }
 
 latency_case() {  # server's latency

@@ -5,11 +5,53 @@ NET_GAME=$(dirname "$GAME")/net_game
 [ -x "$NET_GAME" ] || fail "no $NET_GAME"
 COPIES=()
 
-# A UDP port nobody uses right now.
-free_port() {
-  python3 -c 'import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+# UDP ports the test keeps bound until a server of its own takes them
+# (start_copy lets go of $PORT when it starts one).  They come from below
+# the range the system hands out for port 0, so no other program is given
+# one between the letting go and the server's bind; the bind while held keeps
+# other tests, of this run or another, from picking the same.  A held port
+# also stands for one where nobody answers.
+declare -A PORT_HOLDERS=()
+hold_port() {  # variable to set
+  local parent=$BASHPID fifo=$WORK/port.$BASHPID.$RANDOM number=
+  mkfifo "$fifo"
+  python3 -c '
+import ctypes, os, random, signal, socket, sys
+ctypes.CDLL(None).prctl(1, signal.SIGTERM)  # goes with the test that holds it
+if os.getppid() != int(sys.argv[1]):
+    sys.exit(0)
+for _ in range(1000):
+    port = random.randint(10000, 24700)  # below the port 0 range and the game ports
+    s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    try:
+        s.bind(("0.0.0.0", port))
+        break
+    except OSError:
+        s.close()
+else:
+    sys.exit(1)
+print(port, flush=True)
+sys.stdout.close()
+signal.pause()' "$parent" >"$fifo" &
+  local holder=$!
+  read -r -t 30 number <"$fifo" || true
+  rm -f "$fifo"
+  [ -n "$number" ] || fail "no port could be held"
+  PORT_HOLDERS[$number]=$holder
+  printf -v "$1" '%s' "$number"
 }
-PORT=$(free_port)
+release_port() {  # number
+  local holder=${PORT_HOLDERS[$1]:-}
+  [ -n "$holder" ] || return 0
+  kill "$holder" 2>/dev/null || true
+  wait "$holder" 2>/dev/null || true
+  unset "PORT_HOLDERS[$1]"
+}
+release_ports() {
+  local number
+  for number in "${!PORT_HOLDERS[@]}"; do release_port "$number"; done
+}
+hold_port PORT
 
 # The test's port for the Internet driver; the IPX driver stays out, so the
 # drivers offered are the Internet driver and, with spoiling options, the
@@ -25,6 +67,8 @@ start_copy() {  # name answers args...
   shift 2
   mkdir -p "$dir"
   net_config "$dir"
+  local arg
+  for arg; do [ "$arg" != -S ] || release_port "$PORT"; done
   (cd "$dir" && { code=0; printf "$answers" | timeout -k 5 "${NET_TIMEOUT:-120}" "$NET_GAME" \
       --hashes hashes "$@" >out 2>err || code=$?; echo $code >rc; }) &
   COPIES+=("$name")
@@ -72,7 +116,7 @@ start_game_of() {  # clients "server args" "client args" [driver answer]
     start_copy server "$lines" -m -S -R"$clients" $server_args
     wait_listening server && break
     COPIES=()
-    PORT=$(free_port)
+    hold_port PORT
     rm -rf "$WORK/server"
   done
   wait_listening server || fail "the server could not listen: $(cat "$WORK/server/err")"

@@ -37,7 +37,7 @@ echo "ok: the first reply was lost, the game ran $(frames_of server) frames"
 # of them, five seconds), a newcomer knocks: it gets no answer, as after the
 # start, where a reply would have it wait for settings that never come.
 rm -rf "$WORK"/server "$WORK"/client*
-PORT=$(free_port)
+hold_port PORT
 start_copy server "0\n" -m -S -R1 --quit-at 60
 wait_listening server || fail "the server could not listen: $(cat "$WORK/server/err")"
 start_proxy 10
@@ -59,7 +59,7 @@ echo "ok: a newcomer while the server listened for a lost reply was turned away"
 # server gives up waiting for its acknowledgement after its wait for a
 # silent peer, the client plays on alone after a silence.
 rm -rf "$WORK"/server "$WORK"/client*
-PORT=$(free_port)
+hold_port PORT
 start_copy server "0\n" -m -S -R1 --peer-wait 1500 --quit-at 30
 wait_listening server || fail "the server could not listen: $(cat "$WORK/server/err")"
 start_proxy 0 8000

@@ -6,6 +6,7 @@ Run by net_stop_test.sh with GAME, NET_GAME, WORK and DISPLAY set; signals
 go to copies started from here, since a script's background job would be
 started with SIGINT ignored."""
 import os
+import random
 import signal
 import socket
 import subprocess
@@ -35,12 +36,30 @@ def fail(text):
     sys.exit(1)
 
 
+HELD_PORTS = {}
+
+
 def free_port():
-    s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-    s.bind(("127.0.0.1", 0))
-    port = s.getsockname()[1]
-    s.close()
-    return port
+    """A port held bound until a server copy takes it, so that no other test
+    picks it meanwhile; one never taken stands for a port where nobody answers.
+    Chosen as net_lib.sh's hold_port chooses."""
+    for _ in range(1000):
+        port = random.randint(10000, 24700)
+        s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        try:
+            s.bind(("0.0.0.0", port))
+        except OSError:
+            s.close()
+            continue
+        HELD_PORTS[port] = s
+        return port
+    fail("no port could be held")
+
+
+def release_port(port):
+    held = HELD_PORTS.pop(port, None)
+    if held:
+        held.close()
 
 
 class Copy:
@@ -49,6 +68,8 @@ class Copy:
         os.makedirs(self.dir, exist_ok=True)
         with open(os.path.join(self.dir, "transport.cfg"), "w") as cfg:
             cfg.write("[internet]\nport = %d\n[ipx]\ndisable = yes\n" % port)
+        if "-S" in args:
+            release_port(port)
         self.name = name
         self.out_path = os.path.join(self.dir, "out")
         self.err_path = os.path.join(self.dir, "err")

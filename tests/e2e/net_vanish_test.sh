@@ -18,7 +18,9 @@ expect_eq "the other client's code" 0 "$(cat "$WORK/client2/rc")"
 expect_agree server client2
 expect_agree server client1
 grep -q "has not answered" "$WORK/server/err" || fail "the server did not say whom it gave up"
-[ "$(frames_of client2)" -gt 60 ] || fail "the other client stopped with the vanished one"
+# Counted in frames, not time: it played on to its own quit at frame 150.
+last_frame=$(tail -n 1 "$WORK/client2/hashes" | cut -d' ' -f1)
+[ "${last_frame:-0}" -ge 150 ] || fail "the other client stopped at frame $last_frame, with the vanished one"
 echo "ok: a client vanished at frame 50, the game went on to frame $(frames_of server)"
 
 # The server's process ends mid-round: each client gives it up and plays alone.
@@ -37,7 +39,7 @@ echo "ok: the server vanished at frame 60, the clients played on alone"
 # Nobody listens where the client connects: a clear error in bounded time.
 rm -rf "$WORK"/client*
 COPIES=()
-NOBODY=$(free_port)
+hold_port NOBODY
 start_copy client1 "0\n" -m -C -A127.0.0.1:"$NOBODY" --connect-wait 800
 for _ in $(seq 100); do [ -s "$WORK/client1/rc" ] && break; sleep 0.1; done
 expect_eq "code without a server" 1 "$(cat "$WORK/client1/rc")"

@@ -11,7 +11,6 @@ trap 'stop_game; cleanup' EXIT
 CYAN='#00FFFF' MAGENTA='#FF00FF'
 # The target's dot: column r + (1550 + 8) / 10 of the radar strip.
 DOT_X=$(( 312 + (1550 + 8) / 10 ))
-radar_line() { [ "$(count_colour "$1" '#00FF00' 0 461 640 1)" == 640 ]; }
 dot_gone() { [ "$(count_colour "$1" "$MAGENTA" "$DOT_X" 464 1 16)" == 0 ]; }
 scored() { [ "$(count_colour "$1" "$CYAN" 40 472 40 8)" -gt 0 ]; }
 

@@ -9,7 +9,6 @@ trap 'stop_game; cleanup' EXIT
 CLOSE=$(dirname "$GAME")/close_window
 [ -x "$CLOSE" ] || fail "no close_window beside $GAME"
 
-radar_line() { [ "$(count_colour "$1" '#00FF00' 0 461 640 1)" == 640 ]; }
 # Some text of a menu or prompt in white at its logical row (y 320 on screen).
 menu_shown() { [ "$(count_colour "$1" '#FFFFFF' 0 320 640 8)" -gt 50 ]; }
 title_shown() { [ "$(count_colour "$1" '#000000' 0 0 640 480)" -lt 300000 ]; }

@@ -11,7 +11,6 @@ install_message_stub
 trap 'stop_game; cleanup' EXIT
 
 MAGENTA='#FF00FF' CYAN='#00FFFF'
-radar_line() { [ "$(count_colour "$1" '#00FF00' 0 461 640 1)" == 640 ]; }
 in_the_air() { [ -n "$(airborne_on_radar "$1" "$MAGENTA")" ]; }
 # The score, drawn at (32, 472), no longer "0": anything beyond its first digit.
 scored() { [ "$(count_colour "$1" "$CYAN" 40 472 40 8)" -gt 0 ]; }

@@ -11,7 +11,6 @@ GREEN='#00FF00' BROWN='#713800' CYAN='#00FFFF' MAGENTA='#FF00FF' WHITE='#FFFFFF'
 # pixel row y is bitmap row 479 - y.
 R=312
 
-radar_line() { [ "$(count_colour "$1" "$GREEN" 0 461 640 1)" == 640 ]; }
 used_ammo_and_bomb() {
   [ "$(count_colour "$1" "$WHITE" $(( R - 10 )) 470 1 10)" -lt 10 ] &&
     [ "$(count_colour "$1" "$MAGENTA" $(( R - 15 )) 470 1 10)" == 8 ]

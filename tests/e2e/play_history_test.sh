@@ -6,7 +6,6 @@ start_xvfb
 install_message_stub
 trap 'stop_game; cleanup' EXIT
 
-radar_line() { [ "$(count_colour "$1" '#00FF00' 0 461 640 1)" == 640 ]; }
 
 start_game -s -k -hfirst.his
 focus_game

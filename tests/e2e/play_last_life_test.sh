@@ -8,7 +8,6 @@ install_message_stub
 trap 'stop_game; cleanup' EXIT
 
 CYAN='#00FFFF' MAGENTA='#FF00FF'
-radar_line() { [ "$(count_colour "$1" '#00FF00' 0 461 640 1)" == 640 ]; }
 # At 640x480 the text starts at (W/2 - 28, H/2 - 4): 7 letters of 8 pixels.
 the_end() { [ "$(count_colour "$1" "$MAGENTA" 292 236 56 8)" -gt 20 ]; }
 lives_rows() { count_colour "$1" "$CYAN" 287 470 1 10; }

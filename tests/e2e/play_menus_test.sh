@@ -34,7 +34,6 @@ INPUT_MENU=("0 320 35" "0 336 39" "0 352 26" "0 368 30")
 PROMPT=("0 320 45")
 
 title_picture() { [ "$(count_colour "$1" "$CYAN" 0 0 640 480)" -gt 1000 ]; }
-radar_line() { [ "$(count_colour "$1" '#00FF00' 0 461 640 1)" == 640 ]; }
 
 # Same picture as before: the key was not taken.
 expect_unchanged() {  # before after what

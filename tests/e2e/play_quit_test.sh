@@ -7,7 +7,6 @@ install_message_stub
 trap 'stop_game; cleanup' EXIT
 
 now() { date +%s.%N; }
-radar_line() { [ "$(count_colour "$1" '#00FF00' 0 461 640 1)" == 640 ]; }
 the_end() { [ "$(count_colour "$1" '#FF00FF' 292 236 56 8)" -gt 20 ]; }
 # Seconds since a time, in tenths.
 tenths_since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%d", (b - a) * 10 }'; }

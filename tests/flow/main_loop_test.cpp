@@ -137,6 +137,8 @@ protected:
 
     void SetUp() override
     {
+        clear_world();
+        reset_program_state();
         tick_source = scripted_clock;
         fake_ticks = 0;
         clock_armed = false;
@@ -166,27 +168,35 @@ protected:
     }
 };
 
-TEST_F(Pacing, FramesFollowTheTicks)
+// Frame length, a stall, the tick each frame runs on, and (when the loop
+// waits for ticks) the waits before each frame.
+struct Pacing_case {
+    int frame_length, stall_after_frame, stall_ticks;
+    std::vector<int> ticks, waits;
+};
+void PrintTo(const Pacing_case& c, std::ostream* out)
 {
-    struct Case {
-        int frame_length, stall_after_frame, stall_ticks;
-        std::vector<int> ticks;
-    };
-    const std::vector<Case> cases = {
-        {20, 0, 0, {2, 4, 6, 8}},
-        {15, 0, 0, {2, 3, 5, 6, 8, 9}},
-        // A stall of 18 ticks: nine frames back to back, then the pace resumes.
-        {20, 1, 18, {2, 20, 20, 20, 20, 20, 20, 20, 20, 20, 22, 24}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.frame_length);
-        clear_world();
-        reset_program_state();
-        SetUp();
-        run(c.frame_length, c.stall_after_frame, c.stall_ticks, static_cast<int>(c.ticks.size()));
-        EXPECT_EQ(frame_ticks, c.ticks);
-    }
+    *out << c.frame_length << " ms, a stall of " << c.stall_ticks;
 }
+const Pacing_case pacing_cases[] = {
+    {20, 0, 0, {2, 4, 6, 8}, {2, 2, 2, 2}},
+    {15, 0, 0, {2, 3, 5, 6, 8, 9}, {2, 1, 2, 1, 2, 1}},
+    // A stall of 18 ticks: nine frames back to back without a wait, then the
+    // pace resumes.
+    {20, 1, 18, {2, 20, 20, 20, 20, 20, 20, 20, 20, 20, 22, 24},
+     {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 2}},
+};
+
+class Paced_frames : public Pacing, public testing::WithParamInterface<Pacing_case> {};
+
+TEST_P(Paced_frames, FollowTheTicks)
+{
+    const Pacing_case& c = GetParam();
+    run(c.frame_length, c.stall_after_frame, c.stall_ticks, static_cast<int>(c.ticks.size()));
+    EXPECT_EQ(frame_ticks, c.ticks);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Paced_frames, testing::ValuesIn(pacing_cases));
 
 // The loop sleeps only when it has caught up: here time moves on only while
 // it waits, one tick a wait, and a frame can still stall the main thread.
@@ -240,29 +250,17 @@ protected:
     }
 };
 
-TEST_F(Waiting_pacing, TheLoopSleepsOnlyWhenNoFrameIsDue)
+class Waiting_frames : public Waiting_pacing, public testing::WithParamInterface<Pacing_case> {};
+
+TEST_P(Waiting_frames, TheLoopSleepsOnlyWhenNoFrameIsDue)
 {
-    struct Case {
-        int frame_length, stall_after_frame, stall_ticks;
-        std::vector<int> ticks, waits;
-    };
-    const std::vector<Case> cases = {
-        {20, 0, 0, {2, 4, 6, 8}, {2, 2, 2, 2}},
-        {15, 0, 0, {2, 3, 5, 6, 8, 9}, {2, 1, 2, 1, 2, 1}},
-        // The frames missed in a stall run back to back without a wait.
-        {20, 1, 18, {2, 20, 20, 20, 20, 20, 20, 20, 20, 20, 22, 24},
-         {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 2}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.frame_length);
-        clear_world();
-        reset_program_state();
-        SetUp();
-        run(c.frame_length, c.stall_after_frame, c.stall_ticks, static_cast<int>(c.ticks.size()));
-        EXPECT_EQ(frame_ticks, c.ticks);
-        EXPECT_EQ(waits_before, c.waits);
-    }
+    const Pacing_case& c = GetParam();
+    run(c.frame_length, c.stall_after_frame, c.stall_ticks, static_cast<int>(c.ticks.size()));
+    EXPECT_EQ(frame_ticks, c.ticks);
+    EXPECT_EQ(waits_before, c.waits);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, Waiting_frames, testing::ValuesIn(pacing_cases));
 
 TEST_F(Waiting_pacing, ClosingTheWindowEndsPlayBeforeAnotherFrame)
 {

@@ -6,6 +6,7 @@
 #include "netplay/session.h"
 #include "netplay/transfer.h"
 #include "netplay/support/net_fixture.h"
+#include "transport/support/test_clock.h"
 #include "world/control_word.h"
 #include "world/round.h"
 
@@ -58,20 +59,22 @@ TEST_F(Server_exchange, AClientThatLeavesIsRelayedAsGoneAndDropped)
 
 // A word of the wrong length is never half-read, and never leaves a stale
 // word behind: that client is out, on every copy alike.
-TEST_F(Server_exchange, AMessageOfTheWrongLengthPutsItsSenderOut)
+class Server_exchange_wrong_length : public Server_exchange,
+                                     public testing::WithParamInterface<Bytes> {};
+
+TEST_P(Server_exchange_wrong_length, PutsItsSenderOut)
 {
-    for (const Bytes& bad : {Bytes{0x00}, Bytes{0x00, 0x04, 0x00}, Bytes{0, 0, 0, 0, 0, 0, 0, 0}}) {
-        SCOPED_TRACE(bad.size());
-        TearDown();
-        SetUp();
-        send_bytes(links[0].client, encode_word(0x0021));
-        send_bytes(links[1].client, bad);
-        EXPECT_TRUE(exchange_control_words(0x0001));
-        EXPECT_EQ(next_message(links[0].client), (Bytes{0x80, 0x00, 0x00, 0x01}));
-        EXPECT_EQ(client_conns.size(), 1u);
-        EXPECT_EQ(next_message(links[1].client), farewell_message(2));  // told it is out
-    }
+    send_bytes(links[0].client, encode_word(0x0021));
+    send_bytes(links[1].client, GetParam());
+    EXPECT_TRUE(exchange_control_words(0x0001));
+    EXPECT_EQ(next_message(links[0].client), (Bytes{0x80, 0x00, 0x00, 0x01}));
+    EXPECT_EQ(client_conns.size(), 1u);
+    EXPECT_EQ(next_message(links[1].client), farewell_message(2));  // told it is out
 }
+
+INSTANTIATE_TEST_SUITE_P(Words, Server_exchange_wrong_length,
+                         testing::Values(Bytes{0x00}, Bytes{0x00, 0x04, 0x00},
+                                         Bytes{0, 0, 0, 0, 0, 0, 0, 0}));
 
 // The silent client is told that it is out, in place of this frame's
 // relay, and its conn stays open to carry that to it: a client that was
@@ -80,7 +83,10 @@ TEST_F(Server_exchange, AClientSilentForTooLongIsGivenUpAndTold)
 {
     peer_wait_ms = 30;
     send_bytes(links[0].client, encode_word(0x0021));
+    const uint32_t start = test_clock::now();
     EXPECT_TRUE(exchange_control_words(0x0001));
+    EXPECT_GE(test_clock::now() - start, 30u);  // the whole wait, by the transport's clock
+    EXPECT_LE(test_clock::now() - start, 40u);
     EXPECT_EQ(next_message(links[0].client), (Bytes{0x80, 0x00, 0x00, 0x01}));
     EXPECT_EQ(player_control_word(1), GONE);
     EXPECT_EQ(client_conns.size(), 1u);
@@ -143,28 +149,35 @@ TEST_F(Client_exchange, TheFarewellEndsTheLinkToTheServer)
     EXPECT_TRUE(player_words.empty());
 }
 
-TEST_F(Client_exchange, ARelayOfTheWrongLengthCountsAsTheServerGone)
+class Client_exchange_wrong_length : public Client_exchange,
+                                     public testing::WithParamInterface<Bytes> {};
+
+TEST_P(Client_exchange_wrong_length, CountsAsTheServerGone)
 {
-    for (const Bytes& bad : {Bytes{0x00, 0x10, 0x00, 0x20}, Bytes{0x00, 0x10, 0x00, 0x20, 0x00},
-                             Bytes{0, 1, 0, 2, 0, 3, 0, 4}}) {
-        SCOPED_TRACE(bad.size());
-        TearDown();
-        SetUp();
-        send_bytes(server(), bad);
-        EXPECT_TRUE(exchange_control_words(0x0004));
-        EXPECT_EQ(server_conn, nullptr);
-        for (int p : {0, 2, 3})
-            EXPECT_EQ(player_control_word(p), GONE);
-        EXPECT_EQ(next_message(server()), (Bytes{0x00, 0x04}));
-        EXPECT_EQ(next_message(server()), (Bytes{0x80, 0x00}));  // and it says so
-    }
+    send_bytes(server(), GetParam());
+    EXPECT_TRUE(exchange_control_words(0x0004));
+    EXPECT_EQ(server_conn, nullptr);
+    for (int p : {0, 2, 3})
+        EXPECT_EQ(player_control_word(p), GONE);
+    EXPECT_EQ(next_message(server()), (Bytes{0x00, 0x04}));
+    EXPECT_EQ(next_message(server()), (Bytes{0x80, 0x00}));  // and it says so
 }
+
+INSTANTIATE_TEST_SUITE_P(Relays, Client_exchange_wrong_length,
+                         testing::Values(Bytes{0x00, 0x10, 0x00, 0x20},
+                                         Bytes{0x00, 0x10, 0x00, 0x20, 0x00},
+                                         Bytes{0, 1, 0, 2, 0, 3, 0, 4}));
 
 TEST_F(Client_exchange, ASilentServerIsGivenUpInBoundedTime)
 {
     peer_wait_ms = 10;
+    const uint32_t start = test_clock::now();
     EXPECT_TRUE(exchange_control_words(0));
     EXPECT_EQ(server_conn, nullptr);
+    // A client waits two and a half times the server's wait, then for its
+    // farewell's acknowledgement, which never comes.
+    EXPECT_GE(test_clock::now() - start, 25u);
+    EXPECT_LE(test_clock::now() - start, 25u + static_cast<uint32_t>(farewell_wait_ms) + 5u);
 }
 
 // Acknowledgements lost on a bad network leave the conn's window full: a

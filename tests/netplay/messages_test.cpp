@@ -71,12 +71,6 @@ TEST(Transfer, AReadPastTheEndYieldsZeroAndMarksTheMessage)
     EXPECT_FALSE(r.read_exactly());
 }
 
-TEST(Transfer, TheHostByteOrderIsFound)
-{
-    const uint16_t probe = 1;
-    EXPECT_EQ(swap_bytes, *reinterpret_cast<const uint8_t*>(&probe) == 1);
-}
-
 TEST(GameMessages, SettingsAreFourteenBytesInOrder)
 {
     Game_settings s;

@@ -17,6 +17,7 @@
 
 #include "transport/drivers/internet/inet_lookup.h"
 #include "transport/drivers/internet/inet_settings.h"
+#include "transport/support/held_port.h"
 #include "transport/transport.h"
 
 inline sockaddr_in loopback_address(int port)
@@ -26,18 +27,6 @@ inline sockaddr_in loopback_address(int port)
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     a.sin_port = htons(uint16_t(port));
     return a;
-}
-
-// A port nobody uses right now (the system's choice for a socket bound to 0).
-inline int free_udp_port()
-{
-    const int s = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a = loopback_address(0);
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t length = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &length);
-    close(s);
-    return ntohs(a.sin_port);
 }
 
 // Sockets this process holds open (a failed open must leave none behind).

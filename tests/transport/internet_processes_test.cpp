@@ -169,10 +169,12 @@ class Internet_processes : public testing::TestWithParam<Process_case> {};
 TEST_P(Internet_processes, ExchangeEveryMessageOnceAndInOrder)
 {
     const Process_case& c = GetParam();
-    const int server_port = free_udp_port();
+    Held_port held;
+    const int server_port = held.number();
     std::unique_ptr<Lossy_proxy> proxy;
     if (c.through_proxy)
         proxy = std::make_unique<Lossy_proxy>(c.conditions, server_port, 1234u);
+    held.hand_over();
     Child server = start(run_listener, server_port);
     ASSERT_GT(server.pid, 0);
     Child client = start(run_connector, proxy ? proxy->front_port() : server_port);

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "ipx_udp_port.h"
+#include "transport/support/held_port.h"
 #include "transport/drivers/ipx/ipx_ports.h"
 #include "transport/drivers/ipx/ipx_pump.h"
 #include "transport/drivers/ipx/ipx_settings.h"
@@ -51,7 +51,7 @@ class IpxDriver : public testing::Test {
 protected:
     void SetUp() override
     {
-        ipx_udp_port = ipx_unused_udp_port();
+        ipx_udp_port = free_udp_port();
         ipx_next_port = 0;
         ASSERT_EQ(transport_init(), 0);
         ASSERT_EQ(driver_init(DRIVER_IPX_WIN), 1);
@@ -337,7 +337,7 @@ TEST(IpxDriverInit, AnswersWhatKeptTheSocketFromWorking)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        ipx_udp_port = ipx_unused_udp_port();
+        ipx_udp_port = free_udp_port();
         std::strcpy(ipx_udp_broadcast, row.broadcast);
         ASSERT_EQ(ipx_parse_address(row.address, &ipx_local_address, nullptr), 0);
         ASSERT_EQ(ipx_win_driver.init(), row.result);

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "ipx_udp_port.h"
+#include "transport/support/held_port.h"
 #include "transport/drivers/ipx/ipx_segment.h"
 
 namespace {
@@ -96,7 +96,7 @@ protected:
             ipx_endpoint_close(endpoint);
     }
 
-    int udp_port = ipx_unused_udp_port();
+    int udp_port = free_udp_port();
     std::vector<Ipx_endpoint*> endpoints;
 };
 

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "ipx_udp_port.h"
+#include "transport/support/held_port.h"
 
 extern char** environ;
 
@@ -139,7 +139,7 @@ protected:
         return after("peer ", client.line());
     }
 
-    const std::string udp_port = std::to_string(ipx_unused_udp_port());
+    const std::string udp_port = std::to_string(free_udp_port());
     std::unique_ptr<Peer> server;
 };
 

@@ -2,7 +2,9 @@
 // a conn the listener accepted, byte for byte.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <utility>
 
 #include "transport/support/local_fixture.h"
 #include "transport/reliable_wire.h"
@@ -100,18 +102,6 @@ TEST_F(Reliable_layer, AckOutsideTheFlightChangesNothing)
         send_raw(ack_packet(sequence));
         EXPECT_EQ(outgoing(), 0);
     }
-}
-
-TEST_F(Reliable_layer, ResendsUnacknowledgedPacketsAfterTheResendRate)
-{
-    ASSERT_EQ(conn_send(raw.accepted, "x", 1), 0);
-    ASSERT_EQ(sent().size(), 1u);
-    test_clock::advance(500);
-    EXPECT_EQ(conn_query(raw.accepted), 0);
-    EXPECT_TRUE(sent().empty());
-    test_clock::advance(1);
-    EXPECT_EQ(conn_query(raw.accepted), 0);
-    EXPECT_EQ(sent().size(), 1u);
 }
 
 // A new packet goes out at once whatever the clock reads, also right after
@@ -354,19 +344,13 @@ protected:
     }
 };
 
-TEST_F(Connecting, SendsARequestAndResendsItAfterTheResendRate)
+TEST_F(Connecting, SendsAConnectRequest)
 {
     ASSERT_EQ(conn_connect(client, ":3"), 0);
     std::vector<Bytes> requests = drain(server);
     ASSERT_EQ(requests.size(), 1u);
     ASSERT_EQ(requests[0].size(), size_t{CONNECT_REQUEST_SIZE});
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(requests[0].data())), "connect");
-    test_clock::advance(500);
-    EXPECT_EQ(conn_poll_connect(client), 0);
-    EXPECT_TRUE(drain(server).empty());
-    test_clock::advance(1);
-    EXPECT_EQ(conn_poll_connect(client), 0);
-    EXPECT_EQ(drain(server), requests);
     EXPECT_EQ(conn_peer_address(client), nullptr);
 }
 
@@ -425,4 +409,52 @@ TEST_F(Connecting, ReplyThatWouldJoinPastTheAddressSizeIsRefused)
     EXPECT_EQ(conn_poll_connect(client), 0);
     EXPECT_EQ(conn_peer_address(client), nullptr);
 }
+// What a conn sent and nobody answered goes again after the resend rate
+// (500 ms) and not before, the same bytes: data the peer never
+// acknowledged, and a connect request.
+struct Resend_case {
+    const char* what;
+    // Sends the first copy: the conn, and the bare channel its copies reach.
+    std::pair<Conn*, Channel*> (*start)();
+    int (*poll)(Conn* conn);  // drives the conn's timers; 0 expected
+};
+void PrintTo(const Resend_case& c, std::ostream* out) { *out << c.what; }
+
+std::pair<Conn*, Channel*> unacknowledged_data()
+{
+    Raw_client raw;
+    raw.open();
+    EXPECT_EQ(conn_send(raw.accepted, "x", 1), 0);
+    return {raw.accepted, raw.channel};
+}
+std::pair<Conn*, Channel*> unanswered_request()
+{
+    Channel* server = channel_open(DRIVER_LOCAL_HOST, "3");
+    Conn* client = conn_open(DRIVER_LOCAL_HOST, nullptr);
+    EXPECT_EQ(conn_connect(client, ":3"), 0);
+    return {client, server};
+}
+
+class Resending : public Transport_test, public testing::WithParamInterface<Resend_case> {};
+
+TEST_P(Resending, AfterTheResendRateAndNotBefore)
+{
+    const Resend_case& c = GetParam();
+    const auto [conn, channel] = c.start();
+    ASSERT_NE(conn, nullptr);
+    ASSERT_NE(channel, nullptr);
+    const std::vector<Bytes> first = drain(channel);
+    ASSERT_EQ(first.size(), 1u);
+    test_clock::advance(500);
+    EXPECT_EQ(c.poll(conn), 0);
+    EXPECT_TRUE(drain(channel).empty());
+    test_clock::advance(1);
+    EXPECT_EQ(c.poll(conn), 0);
+    EXPECT_EQ(drain(channel), first);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sends, Resending,
+                         testing::Values(Resend_case{"data", unacknowledged_data, conn_query},
+                                         Resend_case{"request", unanswered_request,
+                                                     conn_poll_connect}));
 }  // namespace

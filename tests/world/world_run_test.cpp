@@ -54,24 +54,39 @@ std::vector<uint64_t> play(World_rules rules, const std::vector<unsigned>& scrip
     return hashes;
 }
 
+struct Run_case {
+    int mode, edition, level;
+    bool busy;  // a busy pilot, or one who never touches a control
+};
+
+// The same script twice plays the same world frame by frame, long games at
+// a higher level too (where more is in the air), with the noise count held
+// after every round.
 TEST(World_run, SameScriptSameWorldFrameByFrame)
 {
+    std::vector<Run_case> cases;
     for (int mode : {MODE_SINGLE, MODE_COMPUTER, MODE_NOVICE}) {
-        for (int ed : {2, 7}) {
-            World_rules r;
-            r.mode = mode;
-            r.edition = ed;
-            r.level = 2;
-            const auto script = busy_script(3000, 99u + mode);
-            const auto first = play(r, script, 3000);
-            const auto second = play(r, script, 3000);
-            ASSERT_EQ(first.size(), second.size()) << mode << "/" << ed;
-            EXPECT_EQ(first.size(), 3000u);
-            for (std::size_t i = 0; i < first.size(); ++i)
-                ASSERT_EQ(first[i], second[i]) << "mode " << mode << " edition " << ed << " frame " << i;
-            // The world really moves.
-            EXPECT_GT(std::set<uint64_t>(first.begin(), first.end()).size(), first.size() / 2);
-        }
+        for (int ed : {2, 7})
+            cases.push_back({mode, ed, 2, true});
+        cases.push_back({mode, 2, 4, true});
+        cases.push_back({mode, 2, 4, false});
+    }
+    for (const Run_case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " edition " << c.edition
+                                        << " level " << c.level << (c.busy ? " busy" : " idle"));
+        World_rules r;
+        r.mode = c.mode;
+        r.edition = c.edition;
+        r.level = c.level;
+        const auto script = c.busy ? busy_script(3000, 99u + c.mode) : std::vector<unsigned>{};
+        const auto first = play(r, script, 3000);
+        const auto second = play(r, script, 3000);
+        ASSERT_EQ(first.size(), second.size());
+        EXPECT_EQ(first.size(), 3000u);
+        for (std::size_t i = 0; i < first.size(); ++i)
+            ASSERT_EQ(first[i], second[i]) << "frame " << i;
+        // The world really moves.
+        EXPECT_GT(std::set<uint64_t>(first.begin(), first.end()).size(), first.size() / 2);
     }
 }
 
@@ -201,17 +216,6 @@ TEST(World_run, TheSeedChangesTheWorld)
     tb->explode(3, 1, false, false);
     world_objects.splice(world_objects.end(), tb->children);
     EXPECT_NE(world_hash(), ha);
-}
-
-TEST(World_run, LongIdleAndBusyGamesRunClean)
-{
-    for (int mode : {MODE_SINGLE, MODE_COMPUTER, MODE_NOVICE}) {
-        World_rules r;
-        r.mode = mode;
-        r.level = 4;
-        play(r, {}, 3000);
-        play(r, busy_script(3000, 7u * mode), 3000);
-    }
 }
 
 TEST(World_run, ABulletHitsExplodesAndScoresInOneFrame)

@@ -6,9 +6,17 @@
 #include "transport/support/test_clock.h"
 #include "world/round.h"
 
+namespace {
+void (*saved_pause)() = nullptr;
+// A wait's pause moves the test's clock instead of sleeping.
+void one_millisecond_on() { test_clock::advance(1); }
+}  // namespace
+
 void Net_test::SetUp()
 {
     Transport_test::SetUp();
+    saved_pause = pause_between_polls;
+    pause_between_polls = one_millisecond_on;
     saved_peer_wait = peer_wait_ms;
     saved_farewell_wait = farewell_wait_ms;
     farewell_wait_ms = 20;  // the test's peers acknowledge only when it polls them
@@ -32,6 +40,7 @@ void Net_test::TearDown()
     client_count = 0;
     peer_wait_ms = saved_peer_wait;
     farewell_wait_ms = saved_farewell_wait;
+    pause_between_polls = saved_pause;
     Transport_test::TearDown();
 }
 

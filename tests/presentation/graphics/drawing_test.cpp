@@ -223,19 +223,26 @@ TEST(Text, ClipsAtTheEdges)
             }
 }
 
-TEST(Drawing, WithoutABackBufferNothingHappens)
+// With no back buffer every drawing call does nothing at all: not even the
+// screen (here the fixture's bitmap) is touched.
+TEST(Drawing, WithoutABackBufferNothingIsDrawn)
 {
-    start_headless_allegro();
-    BITMAP* saved = back_buffer;
+    Fix fix;
+    BITMAP* shown = fix.buffer();
+    clear_to_color(shown, Fix::NEUTRAL);
+    BITMAP* saved_screen = screen;
+    screen = shown;
     back_buffer = nullptr;
     const auto heights = flat({}, 0);
     clear_back_buffer();
-    plot_pixel(0, 0, 1);
-    draw_text(0, 0, 1, false, "x");
+    plot_pixel(0, 0, Fix::WHITE);
+    draw_text(0, 0, Fix::WHITE, false, "x");
     draw_ground_line(heights.data(), 0);
     draw_ceiling_line(0);
     present_frame();
-    back_buffer = saved;
+    screen = saved_screen;
+    back_buffer = shown;
+    EXPECT_EQ(0, fix.count_not(Fix::NEUTRAL));
 }
 
 }  // namespace
