@@ -10,6 +10,7 @@ source "$(dirname "$0")/net_lib.sh"
 mkfifo "$WORK/operator"
 mkdir -p "$WORK/server"
 net_config "$WORK/server"
+release_port "$PORT"  # the server takes it now
 (cd "$WORK/server" && { code=0; timeout -k 5 120 "$NET_GAME" --hashes hashes -m -S -R2 --quit-at 60 \
     <"$WORK/operator" >out 2>err || code=$?; echo $code >rc; }) &
 exec 3>"$WORK/operator"
