@@ -3,7 +3,9 @@
 #include <allegro.h>
 
 #include <cstdio>
+#include <cstdint>
 #include <filesystem>
+#include <unordered_map>
 
 #include "presentation/settings.h"
 #include "presentation/graphics/builtin_images.h"
@@ -29,6 +31,34 @@ std::string sprite_name(const std::string& set, int d1, int d2, int d3, int d4)
     return name;
 }
 
+// The table again, by set number and digits, for the look-ups every object
+// makes every frame: no name is built for them.
+std::unordered_map<uint32_t, Sprite_entry*> sprite_index;
+
+uint32_t index_key(int set, int d1, int d2, int d3, int d4)
+{
+    return static_cast<uint32_t>(set) << 16 | d1 << 12 | d2 << 8 | d3 << 4 | d4;
+}
+
+void index_entry(const std::string& name, Sprite_entry* entry)
+{
+    static const std::string digits = "0123456789abcdef";
+    if (name.size() < 5)
+        return;
+    const std::string set = name.substr(0, name.size() - 4);
+    const std::size_t d[4] = {digits.find(name[name.size() - 4]), digits.find(name[name.size() - 3]),
+                              digits.find(name[name.size() - 2]), digits.find(name[name.size() - 1])};
+    for (std::size_t digit : d)
+        if (digit == std::string::npos)
+            return;
+    for (int k = SPRITE_BOMB; k <= SPRITE_PIXE; ++k)
+        if (set == set_names[k]) {
+            const int d1 = static_cast<int>(d[0]), d2 = static_cast<int>(d[1]);
+            sprite_index[index_key(k, d1, d2, static_cast<int>(d[2]), static_cast<int>(d[3]))] = entry;
+            return;
+        }
+}
+
 void store(const std::string& name, Sprite_entry* entry)
 {
     Sprite_entry*& slot = sprite_table[name];
@@ -37,6 +67,7 @@ void store(const std::string& name, Sprite_entry* entry)
         delete slot;
     }
     slot = entry;
+    index_entry(name, entry);
 }
 
 BITMAP* bitmap_of(const std::string& name)
@@ -85,12 +116,11 @@ Sprite_entry* find_sprite(Sprite_set set, int d1, int d2, int d3, int d4)
 {
     if (set < SPRITE_BOMB || set > SPRITE_PIXE)
         return nullptr;
-    const std::string name = sprite_name(set_names[set], d1, d2, d3, d4);
-    if (name.empty())
-        return nullptr;
-    // A miss adds nothing to the table.
-    const auto found = sprite_table.find(name);
-    return found == sprite_table.end() ? nullptr : found->second;
+    for (int d : {d1, d2, d3, d4})
+        if (d < 0 || d > 15)
+            return nullptr;
+    const auto found = sprite_index.find(index_key(set, d1, d2, d3, d4));
+    return found == sprite_index.end() ? nullptr : found->second;
 }
 
 void load_sprite(const std::string& set, const unsigned char* image, int width, int height,
@@ -168,4 +198,5 @@ void free_sprites()
             delete entry;
         }
     sprite_table.clear();
+    sprite_index.clear();
 }
