@@ -15,11 +15,30 @@ namespace {
 // Top screen row (bitmap rows, counted downward) of relative logical row h.
 int top_row(int h) { return screen_height - (h + 1) * vertical_scale(); }
 
-// A bitmap row, counted downward, straight into the buffer.
-void put_at_row(int x, int row, int colour)
+// An 8-bit memory buffer, as the game's is, is written straight into its
+// rows: the library's putpixel pays a bank switch for every pixel.  The
+// game draws only in the library's default solid mode, which this matches.
+bool writes_directly(BITMAP* bmp) { return is_memory_bitmap(bmp) && bitmap_color_depth(bmp) == 8; }
+
+// Kept out of line, so that the direct write is inlined where lines are drawn.
+[[gnu::noinline]] void put_through_library(BITMAP* bmp, int x, int row, int colour)
 {
-    if (back_buffer)
-        putpixel(back_buffer, x, row, colour);
+    putpixel(bmp, x, row, colour);
+}
+
+// A bitmap row, counted downward, straight into the buffer.
+inline void put_at_row(int x, int row, int colour)
+{
+    BITMAP* bmp = back_buffer;
+    if (!bmp)
+        return;
+    if (!writes_directly(bmp)) {
+        put_through_library(bmp, x, row, colour);
+        return;
+    }
+    if (bmp->clip && (x < bmp->cl || x >= bmp->cr || row < bmp->ct || row >= bmp->cb))
+        return;
+    bmp->line[row][x] = static_cast<unsigned char>(colour);
 }
 }  // namespace
 
@@ -55,8 +74,13 @@ void put_sprite(int x, int y, const Sprite_entry* entry)
     if (!back_buffer || !entry || !entry->bitmap)
         return;
     BITMAP* image = entry->bitmap;
-    masked_blit(image, back_buffer, 0, 0, x + entry->x_offset,
-                screen_height - vertical_scale() - y + entry->y_offset, image->w, image->h);
+    const int left = x + entry->x_offset;
+    const int top = screen_height - vertical_scale() - y + entry->y_offset;
+    // The runs leave out exactly the pixels a masked blit skips.
+    if (entry->runs && entry->runs->color_depth == bitmap_color_depth(back_buffer))
+        draw_rle_sprite(back_buffer, entry->runs, left, top);
+    else
+        masked_blit(image, back_buffer, 0, 0, left, top, image->w, image->h);
 }
 
 void present_frame()

@@ -59,13 +59,22 @@ void index_entry(const std::string& name, Sprite_entry* entry)
         }
 }
 
+void release(Sprite_entry* entry)
+{
+    if (!entry)
+        return;
+    if (entry->runs)
+        destroy_rle_sprite(entry->runs);
+    destroy_bitmap(entry->bitmap);
+    delete entry;
+}
+
 void store(const std::string& name, Sprite_entry* entry)
 {
     Sprite_entry*& slot = sprite_table[name];
-    if (slot) {
-        destroy_bitmap(slot->bitmap);
-        delete slot;
-    }
+    release(slot);
+    if (!entry->runs)
+        entry->runs = get_rle_sprite(entry->bitmap);
     slot = entry;
     index_entry(name, entry);
 }
@@ -193,10 +202,7 @@ void make_sprites()
 void free_sprites()
 {
     for (auto& [name, entry] : sprite_table)
-        if (entry) {
-            destroy_bitmap(entry->bitmap);
-            delete entry;
-        }
+        release(entry);
     sprite_table.clear();
     sprite_index.clear();
 }
