@@ -6,9 +6,9 @@
 #include "support/option_state.h"
 #include "world/bomb.h"
 #include "world/computerplane.h"
-#include "world/flock.h"
 #include "world/object.h"
 #include "world/ox.h"
+#include "world/smoke.h"
 #include "world/target.h"
 #include "world_fixture.h"
 
@@ -197,7 +197,7 @@ TEST_F(Traits, EachClassSaysWhatItIs)
     Target target(1440, colour_team1, 0);
     Bomb bomb(&plane);
     Ox ox(1376, 80);
-    Flock flock(370, 199, 2);
+    Smoke smoke(&plane);
     Thing thing;
     struct Case {
         const char* name;
@@ -207,7 +207,7 @@ TEST_F(Traits, EachClassSaysWhatItIs)
     for (const Case& c : {Case{"plane", &plane, TRAIT_PLANE},
                           Case{"computer plane", &computer, TRAIT_PLANE | TRAIT_COMPUTER_PLANE},
                           Case{"target", &target, TRAIT_TARGET}, Case{"bomb", &bomb, TRAIT_BOMB},
-                          Case{"ox", &ox, TRAIT_OX}, Case{"flock", &flock, 0u}, Case{"other", &thing, 0u}}) {
+                          Case{"ox", &ox, TRAIT_OX}, Case{"smoke", &smoke, 0u}, Case{"other", &thing, 0u}}) {
         EXPECT_EQ(c.obj->traits, c.traits) << c.name;
         EXPECT_EQ(as_plane(c.obj) != nullptr, dynamic_cast<const Plane*>(c.obj) != nullptr) << c.name;
     }
