@@ -2,9 +2,13 @@
 
 #include <allegro.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
+#include <optional>
+#include <string_view>
 #include <unordered_map>
 
 #include "presentation/settings.h"
@@ -40,23 +44,22 @@ uint32_t index_key(int set, int d1, int d2, int d3, int d4)
     return static_cast<uint32_t>(set) << 16 | d1 << 12 | d2 << 8 | d3 << 4 | d4;
 }
 
-void index_entry(const std::string& name, Sprite_entry* entry)
+// The key of a table name such as "plan0a01"; none for a name of no set.
+std::optional<uint32_t> key_of(const std::string& name)
 {
-    static const std::string digits = "0123456789abcdef";
     if (name.size() < 5)
-        return;
-    const std::string set = name.substr(0, name.size() - 4);
-    const std::size_t d[4] = {digits.find(name[name.size() - 4]), digits.find(name[name.size() - 3]),
-                              digits.find(name[name.size() - 2]), digits.find(name[name.size() - 1])};
-    for (std::size_t digit : d)
-        if (digit == std::string::npos)
-            return;
-    for (int k = SPRITE_BOMB; k <= SPRITE_PIXE; ++k)
-        if (set == set_names[k]) {
-            const int d1 = static_cast<int>(d[0]), d2 = static_cast<int>(d[1]);
-            sprite_index[index_key(k, d1, d2, static_cast<int>(d[2]), static_cast<int>(d[3]))] = entry;
-            return;
-        }
+        return std::nullopt;
+    const auto set = std::find(std::begin(set_names), std::end(set_names), name.substr(0, name.size() - 4));
+    if (set == std::end(set_names))
+        return std::nullopt;
+    auto key = static_cast<uint32_t>(set - std::begin(set_names));
+    for (char c : name.substr(name.size() - 4)) {
+        const std::size_t digit = std::string_view("0123456789abcdef").find(c);
+        if (digit == std::string_view::npos)
+            return std::nullopt;
+        key = key << 4 | static_cast<uint32_t>(digit);
+    }
+    return key;
 }
 
 void release(Sprite_entry* entry)
@@ -76,7 +79,8 @@ void store(const std::string& name, Sprite_entry* entry)
     if (!entry->runs)
         entry->runs = get_rle_sprite(entry->bitmap);
     slot = entry;
-    index_entry(name, entry);
+    if (const auto key = key_of(name))
+        sprite_index[*key] = entry;
 }
 
 BITMAP* bitmap_of(const std::string& name)
