@@ -1,6 +1,7 @@
 #include "presentation/frame.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "presentation/graphics/drawing.h"
 #include "presentation/graphics/graphics.h"
@@ -40,6 +41,36 @@ int filled_rows(int value, int max)
     const int n = static_cast<int>(static_cast<int64_t>(value) * GAUGE_ROWS / max) - 1;
     return std::clamp(n + 1, 0, GAUGE_ROWS);
 }
+
+bool visible_in(const Object* obj, int left, int bottom)
+{
+    if (!obj || !obj->sprite)
+        return false;
+    const int xs = horizontal_scale();
+    const int ys = vertical_scale();
+    const int sx = (obj->x.whole - left) * xs;
+    const int sy = (obj->y.whole - bottom) * ys;
+    return sx + obj->width * xs > 0 && sx < screen_width && sy > 0 &&
+           sy - obj->height * ys < screen_height - 1;
+}
+
+// Radar rows of the built-in terrain, one per radar column of the given
+// spacing: the terrain never changes, so each spacing is worked out once.
+const std::vector<int>& strip_heights(int spacing)
+{
+    static int made_for = 0;
+    static std::vector<int> heights;
+    if (made_for == spacing)
+        return heights;
+    heights.clear();
+    for (int start = 0; start + spacing <= FIELD_WIDTH; start += spacing) {
+        const int highest = *std::max_element(initial_ground.begin() + start,
+                                              initial_ground.begin() + start + spacing);
+        heights.push_back(highest / RADAR_ALTITUDE_DIVISOR);
+    }
+    made_for = spacing;
+    return heights;
+}
 }  // namespace
 
 int view_left()
@@ -62,17 +93,7 @@ int view_bottom()
 int radar_left() { return (screen_width - 16) / 2; }
 int radar_spacing() { return 6000 / std::max(screen_width, 1) + 1; }
 
-bool is_visible(Object* obj)
-{
-    if (!obj || !obj->sprite)
-        return false;
-    const int xs = horizontal_scale();
-    const int ys = vertical_scale();
-    const int sx = (obj->x.whole - view_left()) * xs;
-    const int sy = (obj->y.whole - view_bottom()) * ys;
-    return sx + obj->width * xs > 0 && sx < screen_width && sy > 0 &&
-           sy - obj->height * ys < screen_height - 1;
-}
+bool is_visible(Object* obj) { return obj && obj->sprite && visible_in(obj, view_left(), view_bottom()); }
 
 void draw_radar_dot(Object* obj)
 {
@@ -88,10 +109,7 @@ void draw_ground_strip()
     const int g = radar_spacing();
     int x = r;
     int prev = 0;
-    for (int start = 0; start + g <= FIELD_WIDTH; start += g) {
-        const int highest = *std::max_element(initial_ground.begin() + start,
-                                              initial_ground.begin() + start + g);
-        const int h = highest / RADAR_ALTITUDE_DIVISOR;
+    for (const int h : strip_heights(g)) {
         if (h == prev) {
             plot_pixel(x, h, colour_green);
         } else if (h > prev) {
@@ -176,7 +194,7 @@ void draw_frame()
     const int xs = horizontal_scale();
     const int ys = vertical_scale();
     for (Object* obj : world_objects) {
-        if (is_visible(obj)) {
+        if (visible_in(obj, left, bottom)) {
             put_sprite((obj->x.whole - left) * xs, (obj->y.whole - bottom) * ys, obj->sprite);
             obj->make_sound();  // only what is on screen is heard
         }

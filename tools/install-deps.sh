@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages named on the command line that are missing.
-# Sourced or run by play.sh and test.sh; uses sudo when not root.
+# Run by play.sh and test.sh; uses sudo when not root.  One dpkg-query asks
+# about all of them, so a machine that has everything pays for one call.
 set -euo pipefail
+installed=" $(dpkg-query -W -f='${db:Status-Abbrev}|${Package}\n' "$@" 2>/dev/null \
+  | sed -n 's/^ii *|//p' | tr '\n' ' ' || true) "
 missing=()
 for pkg in "$@"; do
-  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+  [[ "$installed" == *" $pkg "* ]] || missing+=("$pkg")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 as_root=()

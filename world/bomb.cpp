@@ -9,6 +9,7 @@
 
 Bomb::Bomb(Plane* plane)
 {
+    traits |= TRAIT_BOMB;
     dx = Fixed(plane->dx.whole);
     dy = Fixed(plane->dy.whole);
     // Released at right angles to the heading, towards the plane's belly.

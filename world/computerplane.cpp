@@ -13,19 +13,20 @@ Computerplane::Computerplane(int home_x0, int colour0, bool faces_left0, bool at
     : Plane(home_x0, colour0, faces_left0, unlimited_fuel0, unlimited_ammo0, unlimited_bombs0),
       attack_anywhere(attack_anywhere0), zone_left(zone_left0), zone_right(zone_right0)
 {
+    traits |= TRAIT_COMPUTER_PLANE;
     lives = lives_at_start = LIVES;
 }
 
 bool Computerplane::update()
 {
     for (Object* obj : world_objects) {
-        if (Plane* plane = dynamic_cast<Plane*>(obj)) {
+        if (Plane* plane = as_plane(obj)) {
             if (plane->state != PLANE_CRASHED && plane->state != PLANE_FALLING &&
                 plane->outcome == OUTCOME_NONE)
                 consider_target(plane);
-        } else if (game_mode == MODE_NETWORK) {
-            Target* t = dynamic_cast<Target*>(obj);
-            if (t && !t->destroyed)
+        } else if (game_mode == MODE_NETWORK && obj->is(TRAIT_TARGET)) {
+            Target* t = static_cast<Target*>(obj);
+            if (!t->destroyed)
                 consider_target(t);
         }
     }

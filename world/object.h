@@ -11,6 +11,17 @@ typedef unsigned char Collision_mask;
 // 256 * sin(k * 22.5 degrees), rounded; heading h has cosine sine_table[(h + 4) & 15].
 extern const int32_t sine_table[16];
 
+// What an object is, for the passes that look at every object of the world
+// each frame, where a dynamic_cast per object costs more than the frame's
+// own work.  Set once by the constructors of those classes.
+enum Object_trait : uint8_t {
+    TRAIT_PLANE = 1,
+    TRAIT_COMPUTER_PLANE = 2,
+    TRAIT_TARGET = 4,
+    TRAIT_BOMB = 8,
+    TRAIT_OX = 16,
+};
+
 class Object {
 public:
     std::list<Object*> children;  // spawned, not yet handed to the world; not owned
@@ -33,6 +44,9 @@ public:
     uint16_t slide_pitch;
     int32_t slide_rate;
     Object_serial serial;  // lets Object_ref tell a live object from a deleted one
+    uint8_t traits = 0;    // Object_trait bits
+
+    bool is(Object_trait trait) const { return (traits & trait) != 0; }
 
     Object();
     Object(const Object& other);

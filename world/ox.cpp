@@ -8,6 +8,7 @@
 
 Ox::Ox(int x0, int y0)
 {
+    traits |= TRAIT_OX;
     x = Fixed(x0);
     y = Fixed(y0);
     dx = dy = Fixed(0);

@@ -14,6 +14,7 @@ Plane::Plane(int home_x0, int colour0, bool faces_left0, bool unlimited_fuel0,
     : home_x(home_x0), faces_left(faces_left0), unlimited_fuel(unlimited_fuel0),
       unlimited_ammo(unlimited_ammo0), unlimited_bombs(unlimited_bombs0)
 {
+    traits |= TRAIT_PLANE;
     outcome_timer = 1;
     Plane::reset();
     ammo = FULL_AMMO;

@@ -109,5 +109,12 @@ protected:
     void choose_picture();
 };
 
+// The plane an object is, or null, without the cost of a dynamic_cast.
+inline Plane* as_plane(Object* obj) { return obj->is(TRAIT_PLANE) ? static_cast<Plane*>(obj) : nullptr; }
+inline const Plane* as_plane(const Object* obj)
+{
+    return obj->is(TRAIT_PLANE) ? static_cast<const Plane*>(obj) : nullptr;
+}
+
 // 16 while frame_counter mod 32 is below 16, else 0: lowers turn-around points.
 int weave_now();

@@ -182,10 +182,10 @@ bool Plane::blocked_at(int bx, int by, int clearance)
         return true;
     for (Object* obj : world_objects) {
         bool intact;
-        if (const Target* t = dynamic_cast<const Target*>(obj))
-            intact = !t->destroyed;
-        else if (const Ox* ox = special_edition() ? dynamic_cast<const Ox*>(obj) : nullptr)
-            intact = !ox->dead;
+        if (obj->is(TRAIT_TARGET))
+            intact = !static_cast<const Target*>(obj)->destroyed;
+        else if (special_edition() && obj->is(TRAIT_OX))
+            intact = !static_cast<const Ox*>(obj)->dead;
         else
             continue;
         const int ox_ = obj->x.whole;
@@ -209,7 +209,7 @@ bool Plane::firing_solution(Object* target, const Plane& trial)
     bullet.aim(trial.speed + 10, trial.heading);
 
     Point enemy{target->x, target->y, target->dx, target->dy};
-    const Plane* plane = dynamic_cast<const Plane*>(target);
+    const Plane* plane = as_plane(target);
     const bool follow_turn = special_edition() && plane &&
                              (plane->state == PLANE_FLYING || plane->state == PLANE_DAMAGED) &&
                              plane->turn != 0;

@@ -6,12 +6,12 @@
 #include "world/bird.h"
 #include "world/bullet.h"
 #include "world/clock.h"
-#include "world/computerplane.h"
 #include "world/flock.h"
 #include "world/frag.h"
 #include "world/ground.h"
 #include "world/level.h"
 #include "world/outcome.h"
+#include "world/plane.h"
 #include "world/rules.h"
 #include "world/smoke.h"
 #include "world/world_link.h"
@@ -34,6 +34,7 @@ int aim_distance(int x1, int y1, int x2, int y2)
 
 Target::Target(int x0, int colour0, int kind0) : kind(kind0 & 3)
 {
+    traits |= TRAIT_TARGET;
     x = Fixed(x0);
     colour = colour0;
     // Level the patch the target stands on; columns off the field are left be.
@@ -53,26 +54,30 @@ Target::Target(int x0, int colour0, int kind0) : kind(kind0 & 3)
     width = height = 16;
 }
 
+Plane* Target::plane_in_range() const
+{
+    if (level == 0 || destroyed || (level <= 1 && frame_counter % 2 == 0))
+        return nullptr;
+    // Outside network games the computer's planes are left alone.
+    const bool computers_too = game_mode == MODE_NETWORK;
+    for (Object* obj : world_objects) {
+        if (!obj->is(TRAIT_PLANE) || (!computers_too && obj->is(TRAIT_COMPUTER_PLANE)))
+            continue;
+        Plane* plane = static_cast<Plane*>(obj);
+        if (plane->state == PLANE_CRASHED || plane->state == PLANE_FALLING || plane->colour == colour)
+            continue;
+        const int d = range_metric(x.whole, y.whole, plane->x.whole, plane->y.whole);
+        if (0 < d && d < fire_range2)
+            return plane;
+    }
+    return nullptr;
+}
+
 bool Target::update()
 {
     firing = false;
-    for (Object* obj : world_objects) {
-        Plane* plane = dynamic_cast<Plane*>(obj);
-        if (!plane)
-            continue;
-        if (game_mode != MODE_NETWORK && dynamic_cast<Computerplane*>(plane))
-            continue;
-        if (level == 0 || destroyed || plane->state == PLANE_CRASHED ||
-            plane->state == PLANE_FALLING || plane->colour == colour)
-            continue;
-        if (level <= 1 && frame_counter % 2 == 0)
-            continue;
-        const int d = range_metric(x.whole, y.whole, plane->x.whole, plane->y.whole);
-        if (!(0 < d && d < fire_range2))
-            continue;
+    if (Plane* plane = plane_in_range())
         fire_at(plane);
-        break;
-    }
     counter = std::max(counter - 1, 0);
     const int side = colour == colour_team1 ? 0 : 1;
     if (destroyed) {
@@ -127,9 +132,11 @@ void Target::destroy()
     else
         explode(explosion_power(), 2, false, !heard);
     award_opponents(kind == 2 ? 200 : 100);
-    for (Object* obj : world_objects) {
-        const Target* t = dynamic_cast<const Target*>(obj);
-        if (t && t->colour == colour && !t->destroyed)
+    for (const Object* obj : world_objects) {
+        if (!obj->is(TRAIT_TARGET))
+            continue;
+        const Target* t = static_cast<const Target*>(obj);
+        if (t->colour == colour && !t->destroyed)
             return;
     }
     side_defeated(colour);

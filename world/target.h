@@ -1,6 +1,8 @@
 #pragma once
 #include "world/object.h"
 
+class Plane;
+
 // A ground installation of one side: fires at enemy planes in range and is
 // wrecked by enough bullets or at once by anything heavier.
 // Object::counter is the damage taken, decaying by 1 a frame.
@@ -17,6 +19,8 @@ public:
     void make_sound() override;
 
 private:
+    // The first enemy plane in world order it may fire at this frame.
+    Plane* plane_in_range() const;
     void fire_at(Object* plane);
     void destroy();
 };

@@ -2,8 +2,14 @@
 
 #include <allegro.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdint>
 #include <filesystem>
+#include <iterator>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
 
 #include "presentation/settings.h"
 #include "presentation/graphics/builtin_images.h"
@@ -29,14 +35,52 @@ std::string sprite_name(const std::string& set, int d1, int d2, int d3, int d4)
     return name;
 }
 
+// The table again, by set number and digits, for the look-ups every object
+// makes every frame: no name is built for them.
+std::unordered_map<uint32_t, Sprite_entry*> sprite_index;
+
+uint32_t index_key(int set, int d1, int d2, int d3, int d4)
+{
+    return static_cast<uint32_t>(set) << 16 | d1 << 12 | d2 << 8 | d3 << 4 | d4;
+}
+
+// The key of a table name such as "plan0a01"; none for a name of no set.
+std::optional<uint32_t> key_of(const std::string& name)
+{
+    if (name.size() < 5)
+        return std::nullopt;
+    const auto set = std::find(std::begin(set_names), std::end(set_names), name.substr(0, name.size() - 4));
+    if (set == std::end(set_names))
+        return std::nullopt;
+    auto key = static_cast<uint32_t>(set - std::begin(set_names));
+    for (char c : name.substr(name.size() - 4)) {
+        const std::size_t digit = std::string_view("0123456789abcdef").find(c);
+        if (digit == std::string_view::npos)
+            return std::nullopt;
+        key = key << 4 | static_cast<uint32_t>(digit);
+    }
+    return key;
+}
+
+void release(Sprite_entry* entry)
+{
+    if (!entry)
+        return;
+    if (entry->runs)
+        destroy_rle_sprite(entry->runs);
+    destroy_bitmap(entry->bitmap);
+    delete entry;
+}
+
 void store(const std::string& name, Sprite_entry* entry)
 {
     Sprite_entry*& slot = sprite_table[name];
-    if (slot) {
-        destroy_bitmap(slot->bitmap);
-        delete slot;
-    }
+    release(slot);
+    if (!entry->runs)
+        entry->runs = get_rle_sprite(entry->bitmap);
     slot = entry;
+    if (const auto key = key_of(name))
+        sprite_index[*key] = entry;
 }
 
 BITMAP* bitmap_of(const std::string& name)
@@ -85,12 +129,11 @@ Sprite_entry* find_sprite(Sprite_set set, int d1, int d2, int d3, int d4)
 {
     if (set < SPRITE_BOMB || set > SPRITE_PIXE)
         return nullptr;
-    const std::string name = sprite_name(set_names[set], d1, d2, d3, d4);
-    if (name.empty())
-        return nullptr;
-    // A miss adds nothing to the table.
-    const auto found = sprite_table.find(name);
-    return found == sprite_table.end() ? nullptr : found->second;
+    for (int d : {d1, d2, d3, d4})
+        if (d < 0 || d > 15)
+            return nullptr;
+    const auto found = sprite_index.find(index_key(set, d1, d2, d3, d4));
+    return found == sprite_index.end() ? nullptr : found->second;
 }
 
 void load_sprite(const std::string& set, const unsigned char* image, int width, int height,
@@ -163,9 +206,7 @@ void make_sprites()
 void free_sprites()
 {
     for (auto& [name, entry] : sprite_table)
-        if (entry) {
-            destroy_bitmap(entry->bitmap);
-            delete entry;
-        }
+        release(entry);
     sprite_table.clear();
+    sprite_index.clear();
 }

@@ -10,11 +10,15 @@
 #include "presentation/world_services.h"
 
 struct BITMAP;
+struct RLE_SPRITE;
 
 struct Sprite_entry {
     BITMAP* bitmap;  // owned by the entry
     int x_offset;    // screen pixels added where the picture is drawn
     int y_offset;
+    // The same picture as runs of set pixels, made when the table takes the
+    // entry; drawn far faster than a masked blit of the mostly clear bitmap.
+    RLE_SPRITE* runs = nullptr;  // owned by the entry
 };
 
 // Names looked up but never made are kept with no entry.

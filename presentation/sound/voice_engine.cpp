@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "presentation/sound/midi_check.h"
+#include "presentation/sound/quiet_alsa.h"
 #include "presentation/sound/sound_requests.h"
 #include "presentation/sound/voice_library.h"
 #include "presentation/sound/wav_check.h"
@@ -119,6 +120,7 @@ int recording_rate(int rate, Pitch b, Pitch d)
 
 void sound_init()
 {
+    quiet_sound_system();
     set_sound_system_up(install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr) == 0);
     theme_midi = load_checked_midi("data/music/theme.mid");
     loop_samples[KIND_SHOT] = load_checked_sample("data/sounds/planfire.wav");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -274,6 +275,76 @@ TEST_F(Collisions, JoltStartsFromTheFrameParity)
         detect_collisions();
         EXPECT_EQ(jolt_x, n % 2 ? -2 : 2);
         EXPECT_EQ(jolt_y, n % 2 ? -1 : 1);
+    }
+}
+
+// What a sweep along x alone finds, pair by pair, in its order: every later
+// object starting within a's columns whose box and mask meet a's.
+std::vector<std::string> swept_contacts()
+{
+    std::vector<Object*> v(world_objects.begin(), world_objects.end());
+    std::stable_sort(v.begin(), v.end(), collision_order);
+    std::vector<std::string> log;
+    auto name = [](const Object* o) { return static_cast<const Shape*>(o)->name; };
+    for (std::size_t i = 0; i < v.size(); ++i)
+        for (std::size_t j = i + 1; j < v.size() && v[i]->mask; ++j) {
+            const Object* a = v[i];
+            const Object* b = v[j];
+            if (b->x.whole > a->x.whole + a->width - 1)
+                break;
+            if (!b->mask || !masks_overlap(a, b))
+                continue;
+            const bool b_higher = b->y.whole > a->y.whole;
+            const Object* first = b_higher ? b : a;
+            const Object* second = b_higher ? a : b;
+            log.push_back(name(first) + ">" + name(second));
+            log.push_back(name(second) + ">" + name(first));
+        }
+    return log;
+}
+
+// Columns shared by many at every height, as fragments over targets; some
+// tall, some wider than a row test takes, some without a mask.
+void add_crowd(const std::function<void(std::string, int, int, const Collision_mask*, int, int)>& add)
+{
+    static Collision_mask sparse[8 * 40];
+    for (int i = 0; i < 8 * 40; ++i)
+        sparse[i] = static_cast<Collision_mask>((i * 73 + 5) & 0x5B);
+    struct Size {
+        int w, h;
+    };
+    const Size sizes[] = {{8, 8}, {16, 16}, {4, 2}, {64, 40}, {1, 1}, {16, 30}};
+    uint32_t state = 12345;
+    for (int n = 0; n < 600; ++n) {
+        state = state * 1103515245u + 12345u;
+        const Size size = sizes[(state >> 8) % 6];
+        const int column = 200 + 37 * static_cast<int>((state >> 12) % 6) + static_cast<int>((state >> 20) % 6);
+        const int height = static_cast<int>((state >> 16) % 300) - 20;
+        const Collision_mask* m = (state >> 28) % 7 == 0 ? nullptr : (state >> 27) % 2 ? sparse : full_mask();
+        if (size.w * size.h > 256 && m == full_mask())
+            m = sparse;  // the full mask is 16x16
+        add("s" + std::to_string(n), column, height, m, size.w, size.h);
+    }
+}
+
+TEST_F(Collisions, ACrowdMeetsInTheOrderOfASweepAlongX)
+{
+    // Then again with a few far above and below, so heights span a huge range.
+    for (bool strays : {false, true}) {
+        delete_objects(world_objects);
+        contact_log.clear();
+        add_crowd([this](std::string name, int x0, int y0, const Collision_mask* m, int w, int h) {
+            shape(std::move(name), x0, y0, m, w, h);
+        });
+        if (strays)
+            for (int far : {100000, -100000, 2000000000})
+                shape("far" + std::to_string(far), 210, far, full_mask(), 16, 16);
+        const std::vector<std::string> expected = swept_contacts();
+        detect_collisions();
+        EXPECT_GT(expected.size(), 1000u);
+        ASSERT_EQ(contact_log.size(), expected.size()) << strays;
+        for (std::size_t k = 0; k < expected.size(); ++k)
+            ASSERT_EQ(contact_log[k], expected[k]) << "contact " << k << (strays ? " with strays" : "");
     }
 }
 

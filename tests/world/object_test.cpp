@@ -4,7 +4,13 @@
 
 #include "flow/options.h"
 #include "support/option_state.h"
+#include "world/bomb.h"
+#include "world/computerplane.h"
 #include "world/object.h"
+#include "world/ox.h"
+#include "world/smoke.h"
+#include "world/target.h"
+#include "world_fixture.h"
 
 namespace {
 
@@ -178,6 +184,33 @@ TEST(RangeMetric, WorkedExamples)
         EXPECT_EQ(range_metric(c.x1, c.y1, c.x2, c.y2), c.result);
     }
     initial_options().restore();
+}
+
+// The whole-world scans go by these bits instead of the classes: each must
+// say what the object really is.
+class Traits : public World_scene {};
+
+TEST_F(Traits, EachClassSaysWhatItIs)
+{
+    Plane plane(1270, colour_team1, false, false, false, false);
+    Computerplane computer(1720, colour_team2, true, false, 1000, 2000, true, true, true);
+    Target target(1440, colour_team1, 0);
+    Bomb bomb(&plane);
+    Ox ox(1376, 80);
+    Smoke smoke(&plane);
+    Thing thing;
+    struct Case {
+        const char* name;
+        const Object* obj;
+        unsigned traits;
+    };
+    for (const Case& c : {Case{"plane", &plane, TRAIT_PLANE},
+                          Case{"computer plane", &computer, TRAIT_PLANE | TRAIT_COMPUTER_PLANE},
+                          Case{"target", &target, TRAIT_TARGET}, Case{"bomb", &bomb, TRAIT_BOMB},
+                          Case{"ox", &ox, TRAIT_OX}, Case{"smoke", &smoke, 0u}, Case{"other", &thing, 0u}}) {
+        EXPECT_EQ(c.obj->traits, c.traits) << c.name;
+        EXPECT_EQ(as_plane(c.obj) != nullptr, dynamic_cast<const Plane*>(c.obj) != nullptr) << c.name;
+    }
 }
 
 }  // namespace

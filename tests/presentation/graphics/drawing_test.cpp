@@ -61,6 +61,7 @@ TEST(Drawing, PixelRowsCountUpwardAndClip)
 }
 
 // A 2x2 block of one logical pixel, its right column transparent at the top.
+// The table's entries carry the picture as runs too: both ways draw the same.
 class Sprite_drawing : public testing::Test {
 protected:
     Fix fix;
@@ -71,7 +72,17 @@ protected:
         clear_to_color(entry.bitmap, Fix::TEAM1);
         putpixel(entry.bitmap, 1, 0, 0);
     }
-    void TearDown() override { destroy_bitmap(entry.bitmap); }
+    void TearDown() override
+    {
+        with_runs(false);
+        destroy_bitmap(entry.bitmap);
+    }
+    void with_runs(bool runs)
+    {
+        if (entry.runs)
+            destroy_rle_sprite(entry.runs);
+        entry.runs = runs ? get_rle_sprite(entry.bitmap) : nullptr;
+    }
 };
 
 TEST_F(Sprite_drawing, RowsAtBothEndsOffsetsAndClipping)
@@ -96,21 +107,27 @@ TEST_F(Sprite_drawing, RowsAtBothEndsOffsetsAndClipping)
         {0, -2, 0, 0, {}},
         {-2, 0, 0, 0, {}},
     };
-    for (const Case& c : cases) {
-        clear_to_color(fix.buffer(), Fix::BLACK);
-        entry.x_offset = c.x_offset;
-        entry.y_offset = c.y_offset;
-        put_sprite(c.x, c.y, &entry);
-        EXPECT_EQ(c.lit, pixels_of(fix, Fix::TEAM1)) << c.x << "," << c.y;
+    for (bool runs : {false, true}) {
+        with_runs(runs);
+        for (const Case& c : cases) {
+            clear_to_color(fix.buffer(), Fix::BLACK);
+            entry.x_offset = c.x_offset;
+            entry.y_offset = c.y_offset;
+            put_sprite(c.x, c.y, &entry);
+            EXPECT_EQ(c.lit, pixels_of(fix, Fix::TEAM1)) << c.x << "," << c.y << (runs ? " runs" : "");
+        }
     }
 }
 
 TEST_F(Sprite_drawing, TransparentPixelsKeepTheBackground)
 {
-    clear_to_color(fix.buffer(), Fix::WHITE);
-    put_sprite(0, 0, &entry);
-    EXPECT_EQ(Fix::WHITE, fix.pixel(1, 478));
-    EXPECT_EQ(Fix::TEAM1, fix.pixel(0, 478));
+    for (bool runs : {false, true}) {
+        with_runs(runs);
+        clear_to_color(fix.buffer(), Fix::WHITE);
+        put_sprite(0, 0, &entry);
+        EXPECT_EQ(Fix::WHITE, fix.pixel(1, 478)) << runs;
+        EXPECT_EQ(Fix::TEAM1, fix.pixel(0, 478)) << runs;
+    }
 }
 
 TEST_F(Sprite_drawing, NoImageDrawsNothing)
