@@ -50,6 +50,8 @@ protected:
             }
         transport_shutdown();
         inet_default_port = INET_PORT_DEFAULT;
+        inet_forceport = 0;  // a file may set it; the next test must not share ports
+        inet_disabled = 0;
         ipx_default_port = 1;
         ipx_socket = 24785;
         ipx_local_address = Ipx_address{};
