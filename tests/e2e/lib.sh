@@ -99,8 +99,10 @@ start_game() {  # [--dir D] [--display :N] [--answers TEXT] [--env OPTION]... [-
 
 # Waits for the window of the game started in a directory (default $WORK);
 # sets WINDOW.
+# (No pipe from cat: grep -q ends at the first match, cat may then die of
+# SIGPIPE, and with pipefail the refusal would go unseen.)
 display_refused() {  # directory
-  cat "$1/stderr" "$1/out" "$WORK"/messages/* 2>/dev/null | grep -q 'no display to open a window on'
+  grep -qs 'no display to open a window on' "$1/stderr" "$1/out" "$WORK"/messages/*
 }
 
 find_window() {  # [directory]
