@@ -12,6 +12,7 @@
 
 #include "transport/drivers/internet/inet_settings.h"
 #include "transport/drivers/ipx/ipx_settings.h"
+#include "transport/support/config_files.h"
 #include "transport/transport.h"
 
 namespace {
@@ -30,11 +31,7 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(transport_init(), 0);
-        for (int32_t number = 1; number < 32; ++number)
-            if (Driver* driver = driver_find(number)) {
-                saved_conn_configs[number] = driver->conn_config;
-                driver->conn_config = nullptr;
-            }
+        conn_configs.take();
         reports.clear();
         saved_report = config_report;
         config_report = [](const std::string& line) { reports.push_back(line); };
@@ -43,36 +40,14 @@ protected:
     void TearDown() override
     {
         config_report = saved_report;
-        for (int32_t number = 1; number < 32; ++number)
-            if (Driver* driver = driver_find(number)) {
-                delete driver->conn_config;
-                driver->conn_config = saved_conn_configs[number];
-            }
+        conn_configs.give_back();
         transport_shutdown();
-        inet_default_port = INET_PORT_DEFAULT;
-        inet_forceport = 0;  // a file may set it; the next test must not share ports
-        inet_disabled = 0;
-        ipx_default_port = 1;
-        ipx_socket = 24785;
-        ipx_local_address = Ipx_address{};
-        ipx_udp_port = IPX_DEFAULT_UDP_PORT;
-        std::strcpy(ipx_udp_broadcast, "127.255.255.255");
+        reset_driver_settings();
     }
 
-    // Loads `text` as the configuration file; answers the file's name.
-    static std::string load(const std::string& text)
-    {
-        char path[] = "/tmp/config_report_XXXXXX";
-        const int fd = mkstemp(path);
-        EXPECT_GE(fd, 0);
-        EXPECT_EQ(write(fd, text.data(), text.size()), ssize_t(text.size()));
-        close(fd);
-        EXPECT_EQ(transport_config_load(path), 0);
-        unlink(path);
-        return path;
-    }
+    static std::string load(const std::string& text) { return load_config_text(text); }
 
-    Conn_config* saved_conn_configs[32] = {};
+    Conn_configs_aside conn_configs;
     void (*saved_report)(const std::string&) = nullptr;
 };
 

@@ -10,6 +10,7 @@
 
 #include "transport/drivers/ipx/ipx_ports.h"
 #include "transport/drivers/ipx/ipx_settings.h"
+#include "transport/support/config_files.h"
 #include "transport/transport.h"
 
 namespace {
@@ -33,43 +34,19 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(transport_init(), 0);
-        for (int32_t number = 1; number < 32; ++number)
-            if (Driver* driver = driver_find(number)) {
-                saved_conn_configs[number] = driver->conn_config;
-                driver->conn_config = nullptr;
-            }
+        conn_configs.take();
     }
 
     void TearDown() override
     {
-        for (int32_t number = 1; number < 32; ++number)
-            if (Driver* driver = driver_find(number)) {
-                delete driver->conn_config;
-                driver->conn_config = saved_conn_configs[number];
-            }
+        conn_configs.give_back();
         transport_shutdown();
-        ipx_default_port = 1;
-        ipx_socket = 24785;
-        ipx_forceport = 0;
-        ipx_local_address = Ipx_address{};
-        ipx_disabled = 0;
-        ipx_udp_port = IPX_DEFAULT_UDP_PORT;
-        std::strcpy(ipx_udp_broadcast, "127.255.255.255");
+        reset_driver_settings();
     }
 
-    // Loads `text` as the configuration file.
-    static void load(const std::string& text)
-    {
-        char path[] = "/tmp/ipx_config_XXXXXX";
-        const int fd = mkstemp(path);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(write(fd, text.data(), text.size()), ssize_t(text.size()));
-        close(fd);
-        EXPECT_EQ(transport_config_load(path), 0);
-        unlink(path);
-    }
+    static void load(const std::string& text) { load_config_text(text); }
 
-    Conn_config* saved_conn_configs[32] = {};
+    Conn_configs_aside conn_configs;
 };
 
 TEST_P(IpxConfig, ReadsTheKeys)
