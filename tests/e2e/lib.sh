@@ -136,6 +136,12 @@ find_window() {  # [directory]
 # Waits for the game's window and gives it the keyboard; sets WINDOW.
 focus_game() {  # [directory]
   find_window "$@"
+  # A window found may not be shown yet, and cannot take the focus until it is.
+  local _
+  for _ in $(seq 100); do
+    xdotool windowfocus --sync "$WINDOW" 2>/dev/null && return 0
+    sleep 0.1
+  done
   xdotool windowfocus --sync "$WINDOW"
 }
 
