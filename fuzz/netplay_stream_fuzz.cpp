@@ -21,7 +21,7 @@
 #include "netplay/peer_wait.h"
 #include "netplay/session.h"
 #include "netplay/setup_steps.h"
-#include "world/round.h"
+#include "world/round_state.h"
 
 namespace {
 using fuzz_support::Steps;

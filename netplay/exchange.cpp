@@ -8,7 +8,7 @@
 #include "netplay/session.h"
 #include "transport/conn.h"
 #include "world/control_word.h"
-#include "world/round.h"
+#include "world/round_state.h"
 
 std::map<int, int> player_words;
 std::set<int> departed_players;

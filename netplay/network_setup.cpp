@@ -8,7 +8,7 @@
 #include "netplay/setup_steps.h"
 #include "transport/transport.h"
 #include "world/control_word.h"
-#include "world/round.h"
+#include "world/round_state.h"
 
 namespace {
 

@@ -18,10 +18,9 @@ void nothing_to_end() {}
 
 // Waits last up to seconds: a pause between polls keeps them from holding a core.
 void short_sleep() { std::this_thread::sleep_for(std::chrono::microseconds(250)); }
-
-// The clock's differences are taken as unsigned 32-bit, as the transport's.
-uint32_t now_ms() { return static_cast<uint32_t>(transport_clock()); }
 }  // namespace
+
+uint32_t now_ms() { return static_cast<uint32_t>(transport_clock()); }
 
 bool (*stop_asked)() = never_stop;
 void (*end_stopped_run)() = nothing_to_end;

@@ -4,6 +4,7 @@
 // keeps no core busy, and a peer that stays silent is given up in the end.
 // Waits are timed by the transport's clock: real time in the game, a clock
 // moved by hand in tests.
+#include <cstdint>
 #include <functional>
 
 // Whether the player has asked the program to stop (a signal, the window's
@@ -31,6 +32,10 @@ private:
     long limit_ms;  // negative: no limit
     bool farewell;
 };
+
+// The transport's clock, as every wait for a peer is timed; differences are
+// taken as unsigned 32-bit, as the transport's.
+uint32_t now_ms();
 
 // Pauses between two polls of a wait: a short sleep; tests move their clock
 // instead.

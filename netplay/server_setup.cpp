@@ -9,7 +9,7 @@
 #include "netplay/setup_steps.h"
 #include "transport/transport.h"
 #include "world/ground.h"
-#include "world/round.h"
+#include "world/round_state.h"
 #include "world/rules.h"
 
 namespace {

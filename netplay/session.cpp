@@ -6,7 +6,6 @@
 #include "netplay/game_messages.h"
 #include "netplay/peer_wait.h"
 #include "netplay/transfer.h"
-#include "transport/clock_and_locks.h"
 #include "transport/conn.h"
 
 Conn* server_conn = nullptr;
@@ -14,9 +13,6 @@ std::vector<Conn*> client_conns;
 std::map<Conn*, int> conn_players;
 
 namespace {
-// Timed by the transport's clock, as every wait for a peer.
-uint32_t now_ms() { return static_cast<uint32_t>(transport_clock()); }
-
 struct Kept {
     Conn* conn;
     uint32_t since;
@@ -33,19 +29,12 @@ bool lingered(uint32_t since, long ms)
     return now_ms() - since >= static_cast<uint32_t>(ms);
 }
 
-bool all_acknowledged(Conn* conn)
-{
-    int32_t outgoing = 0;
-    conn_stats(conn, nullptr, &outgoing);
-    return outgoing == 0;
-}
-
 // Every kept conn carried our goodbye.  Once it is acknowledged the peer
 // knows, and leaves by itself; until then it is resent for a few periods
 // more, for a peer that said goodbye and waits to hear from us.
 bool kept_done(const Kept& kept)
 {
-    return all_acknowledged(kept.conn) || lingered(kept.since, 3 * farewell_wait_ms);
+    return acknowledged(kept.conn) || lingered(kept.since, 3 * farewell_wait_ms);
 }
 
 // Reads what the peer sent; answers whether its goodbye was among it.
@@ -64,7 +53,7 @@ bool parted(Parting& p)
 {
     if (heard_goodbye(p.conn) && !p.goodbye_heard)
         p.goodbye_heard = now_ms();
-    return all_acknowledged(p.conn) ||
+    return acknowledged(p.conn) ||
            (p.goodbye_heard && lingered(*p.goodbye_heard, farewell_wait_ms));
 }
 

@@ -10,7 +10,7 @@
 #include "world/outcome.h"
 #include "world/plane.h"
 #include "world/playerplane.h"
-#include "world/round.h"
+#include "world/round_state.h"
 #include "world/rules.h"
 
 namespace {

@@ -14,7 +14,7 @@ set(allowed_transport transport)
 set(allowed_presentation base world presentation)
 set(allowed_netplay base world transport netplay)
 set(allowed_flow base world transport presentation netplay flow)
-set(without_platform base world transport)
+set(without_platform base world transport netplay)
 file(REAL_PATH ${ROOT} ROOT)
 
 # The layer a path under ROOT belongs to; empty outside every layer.

@@ -39,15 +39,17 @@ public:
 
     bool exists() const { return head_ != nullptr; }
 
+    // Under the lock, as add and remove change the list.
     bool holds(const Item* item) const
     {
         if (head_ == nullptr)
             return false;
-        for (Node* node = head_->next; node != nullptr; node = node->next) {
-            if (&node->item == item)
-                return true;
-        }
-        return false;
+        transport_mutex_lock(mutex_);
+        bool found = false;
+        for (Node* node = head_->next; node != nullptr && !found; node = node->next)
+            found = &node->item == item;
+        transport_mutex_unlock(mutex_);
+        return found;
     }
 
     // A new item, set up by fill under the lock; one that fill refuses

@@ -8,7 +8,7 @@
 #include "world/level.h"
 #include "world/object.h"
 #include "world/plane.h"
-#include "world/round.h"
+#include "world/round_state.h"
 #include "world/rules.h"
 #include "world/world_link.h"
 

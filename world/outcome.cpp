@@ -2,7 +2,7 @@
 
 #include "world/rules.h"
 #include "world/playerplane.h"
-#include "world/round.h"
+#include "world/round_state.h"
 #include "world/world_link.h"
 
 bool show_the_end = false;

@@ -3,7 +3,7 @@
 #include "world/clock.h"
 #include "world/control_word.h"
 #include "world/outcome.h"
-#include "world/round.h"
+#include "world/round_state.h"
 #include "world/rules.h"
 
 Piloted_plane::Piloted_plane(int home_x0, int colour0, bool faces_left0, bool unlimited_lives0,

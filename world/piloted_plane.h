@@ -13,7 +13,7 @@ public:
 
     bool update() override;
     void respawn() override;
-    void apply_controls(unsigned word) override;
+    void apply_controls(unsigned word);
 
 protected:
     Piloted_plane(int home_x, int colour, bool faces_left, bool unlimited_lives, int lives,

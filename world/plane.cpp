@@ -117,23 +117,6 @@ void Plane::take_flight_bits(unsigned word)
         bomb_request = true;
 }
 
-void Plane::apply_controls(unsigned word)
-{
-    turn = 0;
-    bomb_request = false;
-    firing = false;
-    if (state == PLANE_CRASHED)
-        return;
-    if (state != PLANE_FALLING) {
-        if (outcome != OUTCOME_NONE)
-            return;
-        take_quit_and_home(word);
-    }
-    take_flight_bits(word);
-    if (homing)
-        fly_home();
-}
-
 bool Plane::refill_step(int32_t& value, int32_t full)
 {
     if (value == full)

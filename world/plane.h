@@ -67,7 +67,6 @@ public:
 
     virtual void reset();
     virtual void respawn();
-    virtual void apply_controls(unsigned word);
     virtual void refuel();
     virtual void burn_fuel();
 
@@ -90,7 +89,7 @@ public:
     int side() const;  // 0 for team 1, 1 otherwise: picks pictures
 
 protected:
-    // The steps both versions of apply_controls share.
+    // The steps of a control word (Piloted_plane::apply_controls).
     bool take_quit_and_home(unsigned word);  // true when the word quits
     void take_flight_bits(unsigned word);    // stick, throttle, fire and bomb
     void apply_steering_bits(unsigned word);

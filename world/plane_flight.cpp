@@ -12,7 +12,7 @@
 #include "world/ox.h"
 #include "world/plane.h"
 #include "world/playerplane.h"
-#include "world/round.h"
+#include "world/round_state.h"
 #include "world/rules.h"
 #include "world/smoke.h"
 #include "world/world_link.h"

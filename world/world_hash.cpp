@@ -12,7 +12,7 @@
 #include "world/level.h"
 #include "world/ox.h"
 #include "world/plane.h"
-#include "world/round.h"
+#include "world/round_state.h"
 #include "world/smoke.h"
 #include "world/target.h"
 

@@ -8,7 +8,7 @@
 #include "netplay/support/net_fixture.h"
 #include "transport/support/test_clock.h"
 #include "world/control_word.h"
-#include "world/round.h"
+#include "world/round_state.h"
 
 namespace {
 const int GONE = -32768;

@@ -17,7 +17,7 @@
 #include "world/outcome.h"
 #include "world/plane.h"
 #include "world/playerplane.h"
-#include "world/round.h"
+#include "world/round_state.h"
 
 namespace {
 

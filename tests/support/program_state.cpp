@@ -25,6 +25,7 @@
 #include "world/outcome.h"
 #include "world/playerplane.h"
 #include "world/round.h"
+#include "world/round_state.h"
 
 namespace {
 

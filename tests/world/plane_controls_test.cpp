@@ -18,7 +18,8 @@ protected:
     void SetUp() override
     {
         World_scene::SetUp();
-        plane = add(new Plane(1270, colour_team1, false, false, false, false));
+        // Another player's plane: it takes words and does nothing more with them.
+        plane = add(new Remoteplane(1270, colour_team1, false, false, 1, false, false, false, 1));
     }
     // Up and away from home, flying right.
     void airborne()
@@ -29,7 +30,7 @@ protected:
         plane->speed = 6;
         plane->set_velocity(6, 0);
     }
-    Plane* plane = nullptr;
+    Piloted_plane* plane = nullptr;
 };
 
 TEST_F(Plane_controls, ParksOnTheHighestColumnUnderIt)
@@ -70,19 +71,16 @@ TEST_F(Plane_controls, ReparksOnTheGroundAsItIsNow)
     EXPECT_EQ(plane->home_y, 77);  // set once, at construction
 }
 
-// Every kind of plane that takes words: the bare plane, the local player's
-// and another player's, which every copy must fly alike.
-enum Kind { BARE, PLAYER, REMOTE };
-Plane* make_plane(Kind kind)
+// Every kind of plane that takes words: the local player's and another
+// player's, which every copy must fly alike.
+enum Kind { PLAYER, REMOTE };
+Piloted_plane* make_plane(Kind kind)
 {
-    switch (kind) {
-    case PLAYER: return new Playerplane(1270, colour_team1, false, true, 1, false, false, false);
-    case REMOTE: return new Remoteplane(1270, colour_team1, false, true, 1, false, false, false, 1);
-    case BARE: break;
-    }
-    return new Plane(1270, colour_team1, false, false, false, false);
+    if (kind == PLAYER)
+        return new Playerplane(1270, colour_team1, false, true, 1, false, false, false);
+    return new Remoteplane(1270, colour_team1, false, true, 1, false, false, false, 1);
 }
-const char* kind_name(Kind kind) { return kind == BARE ? "plane" : kind == PLAYER ? "player" : "remote"; }
+const char* kind_name(Kind kind) { return kind == PLAYER ? "player" : "remote"; }
 
 TEST_F(Plane_controls, WordsAndWhatTheyLeave)
 {
@@ -151,16 +149,16 @@ TEST_F(Plane_controls, WordsAndWhatTheyLeave)
              EXPECT_FALSE(quit_requested);
              EXPECT_TRUE(sound_on);
          }},
-        {"a lost round near home: a pilot is flown home and parked, a bare plane left alone",
+        {"a lost round near home: the pilot is flown home and parked",
          [](Plane& p) {
              p.outcome = OUTCOME_LOST;
              p.x = Fixed(1270 + 10);
              p.y = Fixed(p.home_y + 10);
          },
          CTL_PULL_UP | CTL_FIRE,
-         [](const Plane& p, Kind kind) {
-             EXPECT_EQ(p.on_ground, kind != BARE);
-             EXPECT_EQ(p.x, Fixed(kind == BARE ? 1280 : 1270));
+         [](const Plane& p, Kind) {
+             EXPECT_TRUE(p.on_ground);
+             EXPECT_EQ(p.x, Fixed(1270));
              EXPECT_EQ(p.turn, 0);
              EXPECT_FALSE(p.firing);
          }},
@@ -184,7 +182,7 @@ TEST_F(Plane_controls, WordsAndWhatTheyLeave)
          [](Plane& p) { p.state = PLANE_DAMAGED; frame_counter = 5; }, CTL_PULL_UP | CTL_THROTTLE_UP,
          [](const Plane& p, Kind) { EXPECT_EQ(p.turn, 1); EXPECT_EQ(p.throttle, 1); }},
     };
-    for (Kind kind : {BARE, PLAYER, REMOTE}) {
+    for (Kind kind : {PLAYER, REMOTE}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(kind_name(kind)) + ": " + c.what);
             delete_objects(world_objects);

@@ -20,6 +20,7 @@
 #include "world/outcome.h"
 #include "world/playerplane.h"
 #include "world/round.h"
+#include "world/round_state.h"
 #include "world/world_hash.h"
 
 struct World_rules {

@@ -38,7 +38,7 @@
 #include "world/computerplane.h"
 #include "world/control_word.h"
 #include "world/object.h"
-#include "world/round.h"
+#include "world/round_state.h"
 
 namespace {
 

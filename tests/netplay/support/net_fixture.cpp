@@ -4,7 +4,7 @@
 #include "netplay/peer_wait.h"
 #include "netplay/session.h"
 #include "transport/support/test_clock.h"
-#include "world/round.h"
+#include "world/round_state.h"
 
 namespace {
 void (*saved_pause)() = nullptr;

@@ -109,11 +109,24 @@ TEST_F(Voice_engine, RecordingTreatsTheRestDivisorAsAnyOther)
 
 TEST_F(Voice_engine, SmallDivisorStepsRetuneTheWaveLargerOnesRebuildIt)
 {
+    // Worked out by hand.  A wave of divisor d is d * 0.01848 samples long,
+    // cut to even: 74 for 0x1000 (75.69), and for 4105 and 4087 (75.86, 75.53).
+    // Retuned, the 74 samples of 0x1000's wave make one period of 1193181 / d
+    // Hz, so they play at 74 * 1193181 / d = 88295394 / d Hz.  Rebuilt, they
+    // stand for d * 0.01848 samples at 22050 Hz: 22050 * 74 = 1631700 over
+    // that.  Whole Hz, cut toward zero.
     struct Case {
         int step;
         bool same_voice;
+        int hz;
     };
-    for (const Case c : {Case{8, true}, Case{-8, true}, Case{9, false}, Case{-9, false}}) {
+    const Case cases[] = {
+        {8, true, 21514},    // 88295394 / 4104 = 21514.47
+        {-8, true, 21598},   // 88295394 / 4088 = 21598.68
+        {9, false, 21509},   // 1631700 / 75.8604 = 21509.23
+        {-9, false, 21603},  // 1631700 / 75.5278 = 21603.96
+    };
+    for (const Case& c : cases) {
         ASSERT_TRUE(play_tone(0x1000, NO_RECORDING, &slot));
         const Voice_holder* before = slot;
         const SAMPLE* wave = slot->sample;
@@ -124,11 +137,9 @@ TEST_F(Voice_engine, SmallDivisorStepsRetuneTheWaveLargerOnesRebuildIt)
         if (c.same_voice) {
             EXPECT_EQ(slot, before) << c.step;
             EXPECT_EQ(slot->sample, wave) << c.step;
-            EXPECT_EQ(voice_of(slot).hz, static_cast<int>(22050.0 * 74 * 1193181 / (d * 22050.0)));
-        } else {
-            EXPECT_EQ(slot->sample->len, static_cast<unsigned long>(wave_shape(d).length));
-            EXPECT_EQ(voice_of(slot).hz, wave_shape(d).rate);
         }
+        EXPECT_EQ(slot->sample->len, 74ul) << c.step;
+        EXPECT_EQ(voice_of(slot).hz, c.hz) << c.step;
         free_voice_holder(slot);
         slot = nullptr;
     }

@@ -1,0 +1,3 @@
+// Network play has no platform library: the screen, keys and sound are
+// presentation's.
+#include <allegro.h>
