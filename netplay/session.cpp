@@ -1,7 +1,9 @@
 #include "netplay/session.h"
 
+#include <cctype>
 #include <iostream>
 #include <optional>
+#include <string>
 
 #include "netplay/game_messages.h"
 #include "netplay/peer_wait.h"
@@ -71,12 +73,14 @@ bool parted(Parting& p)
 void say_given_up(Conn* conn)
 {
     const auto player = conn_players.find(conn);
-    if (player != conn_players.end())
-        std::cerr << "Player " << player->second;
+    const std::string peer =
+        player != conn_players.end() ? "player " + std::to_string(player->second) : "the server";
+    // A stop cuts the wait short: the peer was not given its time.
+    if (stop_asked())
+        std::cerr << "Stopped: leaving without waiting for " << peer << " to acknowledge\n";
     else
-        std::cerr << "The server";
-    std::cerr << " has not answered for " << peer_wait_ms / 1000
-              << " seconds; leaving without its acknowledgement\n";
+        std::cerr << char(std::toupper(peer[0])) << peer.substr(1) << " has not answered for "
+                  << peer_wait_ms / 1000 << " seconds; leaving without its acknowledgement\n";
 }
 
 void close_departed()

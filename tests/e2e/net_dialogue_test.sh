@@ -27,7 +27,7 @@ expected=""
 for _ in 1 2 3 4 5; do expected+="$DRIVERS$ASK"$'\n'; done
 expected+="$DRIVERS${ASK}Trying to connect to 127.0.0.1:$NOBODY"
 expect_eq "client transcript" "$expected" "$OUT"
-expect_eq "client without server" "1 Error: Unable to connect to server at 127.0.0.1:$NOBODY" "$RC $ERR"
+expect_eq "client without server" "1 Error: Unable to connect to server at 127.0.0.1:$NOBODY: no answer in 0.3 seconds (no server listens there, or its game has begun)" "$RC $ERR"
 
 # A client that waits longer says every five seconds that it still tries,
 # and how to give up.
@@ -35,7 +35,7 @@ run_copy patient '0\n' -m -C -A127.0.0.1:"$NOBODY" --connect-wait 6000
 expect_eq "patient client" "0: Winsock from Windows (Internet)
 Choose driver (0-0): Trying to connect to 127.0.0.1:$NOBODY
 Still trying to connect to 127.0.0.1:$NOBODY (Ctrl+C gives up)" "$OUT"
-expect_eq "patient client's end" "1 Error: Unable to connect to server at 127.0.0.1:$NOBODY" "$RC $ERR"
+expect_eq "patient client's end" "1 Error: Unable to connect to server at 127.0.0.1:$NOBODY: no answer in 6 seconds (no server listens there, or its game has begun)" "$RC $ERR"
 
 # The input ends before a valid answer: an error, not the question for ever.
 run_copy ended '\n' -m -C --delay 0
@@ -49,7 +49,7 @@ expect_eq "server with no input" "1 Error: The console input has ended before th
 run_copy unknown '0\nno-such-host.invalid\n' -m -C --connect-wait 2000
 expect_eq "address question" "0: Winsock from Windows (Internet)
 Choose driver (0-0): Enter target address: Trying to connect to no-such-host.invalid" "$OUT"
-expect_eq "unknown host" "1 Error: Unable to connect to server at no-such-host.invalid" "$RC $ERR"
+expect_eq "unknown host" "1 Error: Unable to connect to server at no-such-host.invalid: that name or address cannot be found" "$RC $ERR"
 
 # -A* on a host with loopback only: the broadcast has no route, and the
 # error says so at once.
