@@ -6,6 +6,7 @@
 #include "base/cv_excep.h"
 #include "netplay/game_messages.h"
 #include "netplay/peer_wait.h"
+#include "netplay/seconds_text.h"
 #include "netplay/session.h"
 #include "netplay/setup_steps.h"
 #include "transport/transport.h"
@@ -66,15 +67,6 @@ std::string unable_to_connect(const std::string& address)
     return "Unable to connect to server at " + address;
 }
 
-// "120 seconds", "0.8 seconds": tests wait less than a second.
-std::string seconds(long ms)
-{
-    std::string text = std::to_string(ms / 1000);
-    if (ms % 1000 != 0)
-        text += "." + std::to_string(ms % 1000 / 100);
-    return text + (ms == 1000 ? " second" : " seconds");
-}
-
 // The first request could not go out.  No reason from the system: the
 // driver could not find the address (a name nobody knows, a text that is
 // no address); otherwise the system's reason, when it is about the network.
@@ -130,7 +122,7 @@ void client_dialogue(Console& console, Network_options& options,
     // address does: all a client knows is that nobody answered.
     if (!reach_server(console, options.server_address))
         throw cv_excep(unable_to_connect(options.server_address) + ": no answer in " +
-                       seconds(connect_patience_ms) +
+                       seconds_text(connect_patience_ms) +
                        " (no server listens there, or its game has begun)");
     const char* peer = conn_peer_address(server_conn);
     console.say(std::string("Connected to ") + (peer ? peer : "") + "\n");

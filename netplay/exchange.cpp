@@ -7,6 +7,7 @@
 
 #include "netplay/game_messages.h"
 #include "netplay/peer_wait.h"
+#include "netplay/seconds_text.h"
 #include "netplay/session.h"
 #include "transport/clock_and_locks.h"
 #include "transport/conn.h"
@@ -138,8 +139,8 @@ void lose_server()
 void say_server_gone(uint32_t silence_ms)
 {
     if (silence_ms >= static_cast<uint32_t>(peer_wait_ms))
-        std::cerr << "The server has given this copy up after " << silence_ms / 1000
-                  << " seconds without contact; playing on alone\n";
+        std::cerr << "The server has given this copy up after " << seconds_text(silence_ms)
+                  << " without contact; playing on alone\n";
     else
         std::cerr << "The server has left the game; playing on alone\n";
 }

@@ -85,10 +85,13 @@ expect_eq "port taken" "1 Error: Unable to listen for clients with Winsock from 
 
 # The server's driver choice: a wrong answer before any driver is chosen,
 # then the second driver; the list closes up; the end of the input then
-# goes on (the choice is made) and ends the accepting with one client.
+# goes on (the choice is made) and ends the accepting with one client, who
+# connects to the address the server showed, exactly as shown.
 start_copy server 'x\n1\n' -m -S -R3 --delay 0 --quit-at 60
 wait_listening server
-start_copy client1 '1\n' -m -C -A127.0.0.1:"$PORT" --delay 0 --quit-at 30
+shown=$(sed -n 's/^Default local address as reported by transport driver: //p' "$WORK/server/out")
+[[ $shown =~ ^[0-9]+\.[0-9]+\.[0-9]+\.[0-9]+:$PORT$ ]] || fail "the server showed the address [$shown]"
+start_copy client1 '1\n' -m -C -A"$shown" --delay 0 --quit-at 30
 wait_copies
 expect_agree server client1
 expect_eq "server transcript" "$DRIVERS
@@ -105,7 +108,8 @@ Listening for clients using the following drivers:
 
 Driver: Lossy test network
 Class: Internet
-Default local address as reported by transport driver: :" "$(sed -n '1,17p' "$WORK/server/out" | sed 's/:[0-9]*$/:/')"
-grep -q "^Connected to 127.0.0.1:[0-9]* using Lossy test network$" "$WORK/server/out" || fail "accept line: $(cat "$WORK/server/out")"
+Default local address as reported by transport driver: $shown" "$(sed -n '1,17p' "$WORK/server/out")"
+grep -q "^Connected to ${shown%:*}:[0-9]* using Lossy test network$" "$WORK/server/out" || fail "accept line: $(cat "$WORK/server/out")"
+grep -q "^Connected to ${shown%:*}:[0-9]*$" "$WORK/client1/out" || fail "the client: $(cat "$WORK/client1/out")"
 grep -q "^Enter an empty line to listen for another player:$" "$WORK/server/out" || fail "no accept prompt"
 echo "ok"

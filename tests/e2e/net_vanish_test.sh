@@ -64,7 +64,7 @@ kill -CONT "$stopped"
 wait_copies
 grep -q "has not answered" "$WORK/server/err" || fail "the server did not give the stopped client up"
 said=$(cat "$WORK/client1/err")
-[[ $said =~ ^"The server has given this copy up after "[0-9]+" seconds without contact; playing on alone"$ ]] ||
+[[ $said =~ ^"The server has given this copy up after "[0-9.]+" seconds without contact; playing on alone"$ ]] ||
   fail "the stopped client did not say once that it was put out: $said"
 expect_agree server client2
 [ "$(frames_of client1)" -gt 100 ] || fail "the stopped client did not play on"
