@@ -1,6 +1,5 @@
 #include "netplay/session.h"
 
-#include <cctype>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -73,13 +72,14 @@ bool parted(Parting& p)
 void say_given_up(Conn* conn)
 {
     const auto player = conn_players.find(conn);
-    const std::string peer =
-        player != conn_players.end() ? "player " + std::to_string(player->second) : "the server";
+    const bool client = player != conn_players.end();
+    const std::string number = client ? std::to_string(player->second) : "";
     // A stop cuts the wait short: the peer was not given its time.
     if (stop_asked())
-        std::cerr << "Stopped: leaving without waiting for " << peer << " to acknowledge\n";
+        std::cerr << "Stopped: leaving without waiting for "
+                  << (client ? "player " + number : "the server") << " to acknowledge\n";
     else
-        std::cerr << char(std::toupper(peer[0])) << peer.substr(1) << " has not answered for "
+        std::cerr << (client ? "Player " + number : "The server") << " has not answered for "
                   << peer_wait_ms / 1000 << " seconds; leaving without its acknowledgement\n";
 }
 

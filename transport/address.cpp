@@ -90,7 +90,8 @@ bool host_is_broadcast(std::string_view host)
         return true;
     // A subnet's broadcast address (10.77.0.255 on 10.77.0.0/24) reaches
     // every host on it, as the system judges it.
-    if (!host.empty() && host.size() < INET_ADDRSTRLEN && std::isdigit(static_cast<unsigned char>(host[0]))) {
+    if (!host.empty() && host.size() < INET_ADDRSTRLEN &&
+        std::isdigit(static_cast<unsigned char>(host[0]))) {
         char dotted[INET_ADDRSTRLEN] = {};
         host.copy(dotted, host.size());
         in_addr parsed{};
@@ -172,7 +173,8 @@ int conn_reachable_address(const Conn* conn, char* result)
     if (conn == nullptr || result == nullptr || conn->driver == nullptr ||
         conn->driver->init_conn != wrapper_init_conn || conn->data == nullptr)
         return -1;
-    const char* local = channel_local_address(static_cast<const Wrapper_data*>(conn->data)->channel);
+    const char* local =
+        channel_local_address(static_cast<const Wrapper_data*>(conn->data)->channel);
     if (local == nullptr)
         return -1;
     if (local[0] != ':') {

@@ -164,8 +164,8 @@ void report_unknown_keys()
     for (const auto& [number, line] : key_lines)
         if (line.unknown == line.reads && lines_reported.insert(number).second)
             config_report(file_for_reports + ": \"" + shown(line.key) + " = " + shown(line.value) +
-                          "\" in section \"" + line.section + "\" is not used: the section has no key \"" +
-                          shown(line.key) + "\"");
+                          "\" in section \"" + line.section +
+                          "\" is not used: the section has no key \"" + shown(line.key) + "\"");
     key_lines.clear();
 }
 }  // namespace

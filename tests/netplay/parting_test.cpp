@@ -271,13 +271,16 @@ TEST_P(Parting, EveryCommonFrameAgreesAndNobodyWaitsOutATimeOut)
     // A copy that gave the other up says so: only the stopped client is.
     EXPECT_EQ(server.err_text.find("has not answered") != std::string::npos, stop >= 0)
         << server.err_text;
-    EXPECT_EQ(client.err_text.substr(0, std::strlen(c.client_says)), c.client_says) << client.err_text;
-    EXPECT_EQ(std::count(client.err_text.begin(), client.err_text.end(), '\n'), *c.client_says ? 1 : 0)
+    EXPECT_EQ(client.err_text.substr(0, std::strlen(c.client_says)), c.client_says)
+        << client.err_text;
+    EXPECT_EQ(std::count(client.err_text.begin(), client.err_text.end(), '\n'),
+              *c.client_says ? 1 : 0)
         << client.err_text;
 }
 
 const Parting_case parting_cases[] = {
-    {"ServerLeaves", {30, true}, {40, false}, 20000, "The server has left the game; playing on alone\n"},
+    {"ServerLeaves", {30, true}, {40, false}, 20000,
+     "The server has left the game; playing on alone\n"},
     {"ClientLeaves", {40, false}, {30, true}},
     {"BothLeaveTogether", {30, true}, {30, true}},
     // Stopped past the server's wait for it: when it runs again it is

@@ -121,14 +121,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "conn_resend_rate = 900\n[ipx]\nPort = 3\n[winsock_win]\ndisable = 0\n"
                     "disabled = 1\n[localhost]\n = 1\n",
                     {"@: \"port = 0" + port_rule,
-                     "@: \"conn_resend_rat = 100\" in section \"conns\" is not used: the section has "
-                     "no key \"conn_resend_rat\"",
+                     "@: \"conn_resend_rat = 100\" in section \"conns\" is not used: the "
+                     "section has no key \"conn_resend_rat\"",
                      "@: \"prot = 5\" in section \"internet\" is not used: the section has no key "
                      "\"prot\"",
-                     "@: \"Port = 3\" in section \"ipx\" is not used: the section has no key \"Port\"",
-                     "@: \"disabled = 1\" in section \"winsock_win\" is not used: the section has no "
-                     "key \"disabled\"",
-                     "@: \" = 1\" in section \"localhost\" is not used: the section has no key \"\""},
+                     "@: \"Port = 3\" in section \"ipx\" is not used: the section has no key "
+                     "\"Port\"",
+                     "@: \"disabled = 1\" in section \"winsock_win\" is not used: the section "
+                     "has no key \"disabled\"",
+                     "@: \" = 1\" in section \"localhost\" is not used: the section has no "
+                     "key \"\""},
                     [] {
                         EXPECT_EQ(inet_default_port, INET_PORT_DEFAULT);
                         EXPECT_EQ(inet_disabled, 0);

@@ -260,7 +260,8 @@ TEST_F(Internet_channel, AListenerIsReachedWhereItSaysAndByItsSubnetsBroadcast)
     ASSERT_EQ(inet_pton(AF_INET, host.c_str(), &parsed), 1) << shown;
     EXPECT_EQ(connect_through(listener, reachable).rfind(host + ":", 0), 0u) << shown;
     // After a broadcast request the client talks to the one that answered.
-    EXPECT_EQ(connect_through(listener, ("127.255.255.255" + port).c_str()).rfind("127.0.0.1:", 0), 0u);
+    const std::string answered = connect_through(listener, ("127.255.255.255" + port).c_str());
+    EXPECT_EQ(answered.rfind("127.0.0.1:", 0), 0u) << answered;
     conn_close(listener);
 }
 
