@@ -11,8 +11,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace fuzz_support;
     start_transport();
-    // What a file does not use is told for each of its lines: not here.
-    config_report = [](const std::string&) {};
+    // What a file does not use is told for each of its lines (bad values
+    // and unknown keys): each report is one line the console can show.
+    config_report = [](const std::string& line) {
+        for (const char c : line)
+            if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F)
+                __builtin_trap();
+    };
     static const std::string path = "/tmp/corvane-fuzz-" + std::to_string(getpid()) + "-transport.cfg";
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr)

@@ -6,6 +6,7 @@
 #include "base/cv_excep.h"
 #include "netplay/game_messages.h"
 #include "netplay/peer_wait.h"
+#include "netplay/seconds_text.h"
 #include "netplay/session.h"
 #include "netplay/setup_steps.h"
 #include "transport/transport.h"
@@ -66,10 +67,13 @@ std::string unable_to_connect(const std::string& address)
     return "Unable to connect to server at " + address;
 }
 
-// The first request could not go out: the system's reason, when it says
-// something about the network (a name that is not found says nothing here).
+// The first request could not go out.  No reason from the system: the
+// driver could not find the address (a name nobody knows, a text that is
+// no address); otherwise the system's reason, when it is about the network.
 std::string why_not_sent(const std::string& address, int error)
 {
+    if (error == 0)
+        return ": that name or address cannot be found";
     if (error != ENETUNREACH && error != EHOSTUNREACH && error != ENETDOWN && error != EACCES &&
         error != EPERM)
         return "";
@@ -114,8 +118,12 @@ void client_dialogue(Console& console, Network_options& options,
     if (conn_connect(server_conn, options.server_address.c_str()) != 0)
         throw cv_excep(unable_to_connect(options.server_address) +
                        why_not_sent(options.server_address, errno));
+    // A server in a game already answers a newcomer no more than an empty
+    // address does: all a client knows is that nobody answered.
     if (!reach_server(console, options.server_address))
-        throw cv_excep(unable_to_connect(options.server_address));
+        throw cv_excep(unable_to_connect(options.server_address) + ": no answer in " +
+                       seconds_text(connect_patience_ms) +
+                       " (no server listens there, or its game has begun)");
     const char* peer = conn_peer_address(server_conn);
     console.say(std::string("Connected to ") + (peer ? peer : "") + "\n");
 }

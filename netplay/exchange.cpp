@@ -1,11 +1,15 @@
 #include "netplay/exchange.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iostream>
+#include <optional>
 
 #include "netplay/game_messages.h"
 #include "netplay/peer_wait.h"
+#include "netplay/seconds_text.h"
 #include "netplay/session.h"
+#include "transport/clock_and_locks.h"
 #include "transport/conn.h"
 #include "world/control_word.h"
 #include "world/round_state.h"
@@ -17,6 +21,11 @@ bool serving = false;
 namespace {
 
 const int GONE = sign_extend(CTL_GONE);
+
+// On a client: when the last relay came (before the first, when the first
+// word went), by the transport's clock.
+std::optional<uint32_t> heard_at;
+uint32_t now_ms() { return static_cast<uint32_t>(transport_clock()); }
 
 // A client out of the game gets the farewell: one that left hears in it
 // that its goodbye arrived, even when our acknowledgements of it are lost;
@@ -124,14 +133,30 @@ void lose_server()
     part_from_server();
 }
 
+// Every other player gone in one relay: the server's farewell.  It is the
+// same whether the server left or gave this copy up; after a silence as
+// long as the server waits for a player, it was the second.
+void say_server_gone(uint32_t silence_ms)
+{
+    if (silence_ms >= static_cast<uint32_t>(peer_wait_ms))
+        std::cerr << "The server has given this copy up after " << seconds_text(silence_ms)
+                  << " without contact; playing on alone\n";
+    else
+        std::cerr << "The server has left the game; playing on alone\n";
+}
+
 bool client_exchange(int local_word)
 {
     if (!server_conn)
         return false;
     const std::vector<uint8_t> mine = encode_word(local_word);
     send_message(server_conn, mine);
+    if (!heard_at)
+        heard_at = now_ms();
 
     Receive relay(server_conn, Peer_wait::for_ms(peer_wait_ms * 5 / 2));
+    const uint32_t silence_ms = now_ms() - *heard_at;
+    heard_at = now_ms();
     const std::optional<std::vector<int>> words =
         relay.arrived() ? decode_relay(relay.bytes(), client_count) : std::nullopt;
     if (!words) {
@@ -159,8 +184,10 @@ bool client_exchange(int local_word)
         }
         player_words[p] = w;
     }
-    if (!anyone_here)
+    if (!anyone_here) {
+        say_server_gone(silence_ms);
         part_from_server();
+    }
     return departure;
 }
 
@@ -183,4 +210,5 @@ void forget_exchange()
 {
     player_words.clear();
     departed_players.clear();
+    heard_at.reset();
 }

@@ -48,12 +48,6 @@ std::vector<Conn*> listen_on(Console& console, const std::vector<Offered_driver>
     for (const Offered_driver& driver : chosen) {
         console.out << "Driver: " << driver.name << "\nClass: " << class_name_of(driver.number)
                     << "\n";
-        Channel* probe = channel_open(driver.number, nullptr);
-        const char* local = probe ? channel_local_address(probe) : nullptr;
-        console.say(std::string("Default local address as reported by transport driver: ") +
-                    (local ? local : "(none)") + "\n\n");
-        if (probe)
-            channel_close(probe);
         Conn* listener = conn_open(driver.number, "");
         if (!listener || conn_listen(listener) != 0) {
             if (listener)
@@ -64,6 +58,11 @@ std::vector<Conn*> listen_on(Console& console, const std::vector<Offered_driver>
                            " (is its port taken by another program?)");
         }
         listeners.push_back(listener);
+        // Where the clients must connect, as they can type it after -A.
+        char reachable[ADDRESS_SIZE];
+        console.say(std::string("Default local address as reported by transport driver: ") +
+                    (conn_reachable_address(listener, reachable) == 0 ? reachable : "(none)") +
+                    "\n\n");
     }
     return listeners;
 }

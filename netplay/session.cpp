@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <optional>
+#include <string>
 
 #include "netplay/game_messages.h"
 #include "netplay/peer_wait.h"
@@ -60,12 +61,15 @@ bool parted(Parting& p)
 void say_given_up(Conn* conn)
 {
     const auto player = conn_players.find(conn);
-    if (player != conn_players.end())
-        std::cerr << "Player " << player->second;
+    const bool client = player != conn_players.end();
+    const std::string number = client ? std::to_string(player->second) : "";
+    // A stop cuts the wait short: the peer was not given its time.
+    if (stop_asked())
+        std::cerr << "Stopped: leaving without waiting for "
+                  << (client ? "player " + number : "the server") << " to acknowledge\n";
     else
-        std::cerr << "The server";
-    std::cerr << " has not answered for " << peer_wait_ms / 1000
-              << " seconds; leaving without its acknowledgement\n";
+        std::cerr << (client ? "Player " + number : "The server") << " has not answered for "
+                  << peer_wait_ms / 1000 << " seconds; leaving without its acknowledgement\n";
 }
 
 void close_departed()

@@ -1,11 +1,16 @@
 #include "transport/address.h"
 
+#include <arpa/inet.h>
+
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
 #include "transport/channel.h"
 #include "transport/conn.h"
+#include "transport/local_networks.h"
+#include "transport/reliable.h"
 
 int address_with_port(const char* first, const char* second, char* result)
 {
@@ -83,6 +88,16 @@ bool host_is_broadcast(std::string_view host)
 {
     if (host == "255.255.255.255")
         return true;
+    // A subnet's broadcast address (10.77.0.255 on 10.77.0.0/24) reaches
+    // every host on it, as the system judges it.
+    if (!host.empty() && host.size() < INET_ADDRSTRLEN &&
+        std::isdigit(static_cast<unsigned char>(host[0]))) {
+        char dotted[INET_ADDRSTRLEN] = {};
+        host.copy(dotted, host.size());
+        in_addr parsed{};
+        if (inet_pton(AF_INET, dotted, &parsed) == 1)
+            return is_local_broadcast(parsed.s_addr);
+    }
     const size_t slash = host.rfind('/');
     const std::string_view node = slash == std::string_view::npos ? host : host.substr(slash + 1);
     if (node == "*")
@@ -151,4 +166,30 @@ bool address_matches_target(const char* target, const char* sender)
     if (port_given && !same_port(to.port, from.has_colon ? from.port : from.host))
         return false;
     return same_host(to.host, from.has_colon ? from.host : std::string_view{});
+}
+
+int conn_reachable_address(const Conn* conn, char* result)
+{
+    if (conn == nullptr || result == nullptr || conn->driver == nullptr ||
+        conn->driver->init_conn != wrapper_init_conn || conn->data == nullptr)
+        return -1;
+    const char* local =
+        channel_local_address(static_cast<const Wrapper_data*>(conn->data)->channel);
+    if (local == nullptr)
+        return -1;
+    if (local[0] != ':') {
+        std::strcpy(result, local);
+        return 0;
+    }
+    // Bound to every local address: name one that other hosts reach, or
+    // this host's own when it has no network.
+    uint32_t host = htonl(INADDR_LOOPBACK);
+    for (const Local_network& network : local_networks())
+        if (!network.loopback) {
+            host = network.address;
+            break;
+        }
+    char dotted[INET_ADDRSTRLEN];
+    inet_ntop(AF_INET, &host, dotted, sizeof dotted);
+    return std::snprintf(result, ADDRESS_SIZE, "%s%s", dotted, local) < ADDRESS_SIZE ? 0 : -1;
 }

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 
@@ -29,6 +30,15 @@ long line_number = 0;
 std::string overlong_start;
 bool loading = false;
 std::set<long> lines_reported;
+
+// The key lines read in this load: how many readers read each, and how
+// many of those did not know its key.
+struct Key_line {
+    std::string section, key, value;
+    int reads = 0;
+    int unknown = 0;
+};
+std::map<long, Key_line> key_lines;
 
 // A value as the report shows it: cut short, bytes that are not printable
 // as \xNN, so a binary file cannot spoil the console.
@@ -128,6 +138,38 @@ void config_value_unused(const char* key, const char* value, const char* why)
                   "\" is not used: " + why);
 }
 
+void config_key_unknown()
+{
+    if (!loading)
+        return;
+    const auto line = key_lines.find(line_number);
+    if (line != key_lines.end())
+        ++line->second.unknown;
+}
+
+namespace {
+void note_key_read(const char* key, const char* value)
+{
+    if (!loading)
+        return;
+    Key_line& line = key_lines[line_number];
+    line.section = section_for_reports;
+    line.key = key;
+    line.value = value;
+    ++line.reads;
+}
+
+void report_unknown_keys()
+{
+    for (const auto& [number, line] : key_lines)
+        if (line.unknown == line.reads && lines_reported.insert(number).second)
+            config_report(file_for_reports + ": \"" + shown(line.key) + " = " + shown(line.value) +
+                          "\" in section \"" + line.section +
+                          "\" is not used: the section has no key \"" + shown(line.key) + "\"");
+    key_lines.clear();
+}
+}  // namespace
+
 int32_t config_number(const char* value)
 {
     if (value == nullptr)
@@ -189,6 +231,7 @@ int config_read_key(FILE* file, const char** key, const char** value)
         char* end = equals + std::strlen(equals);
         *key = trim(config_line, equals);
         *value = trim(equals + 1, end);
+        note_key_read(*key, *value);
         return 0;
     }
     return 1;
@@ -221,12 +264,14 @@ int transport_config_load(const char* path)
     file_for_reports = file_name;
     loading = true;
     lines_reported.clear();
+    key_lines.clear();
     if (registered_drivers != nullptr) {
         for (int32_t number = 0; number < 32; ++number) {
             if (driver_list_contains(registered_drivers, number))
                 driver_load_config(number, file);
         }
     }
+    report_unknown_keys();
     loading = false;
     file_for_reports = "transport.cfg";
     std::fclose(file);

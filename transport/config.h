@@ -23,6 +23,11 @@ int config_read_key(FILE* file, const char** key, const char** value);
 // was replaced by the default is not mistaken for the one in force.  Within
 // one load each line is told once, however many drivers read its section.
 void config_value_unused(const char* key, const char* value, const char* why);
+// Says that the reader of a section does not know the key just read.  A key
+// that none of the section's readers knows is told once, with the file and
+// the section, when the load ends: a misspelt key would otherwise leave its
+// default in force without a word.
+void config_key_unknown();
 // Where those reports go, one line each (standard error); fuzzing and tests
 // take them.
 extern void (*config_report)(const std::string& line);

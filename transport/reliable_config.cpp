@@ -86,6 +86,8 @@ void wrapper_load_conn_config(Driver* driver, FILE* file, const char* section)
             driver->conn_config->resend_rate = resend_rate_from_config(number);
             if (number <= 0)
                 config_value_unused(key, value, "the resend rate is a number of milliseconds above 0");
+        } else {
+            config_key_unknown();
         }
     }
 }

@@ -27,7 +27,7 @@ expected=""
 for _ in 1 2 3 4 5; do expected+="$DRIVERS$ASK"$'\n'; done
 expected+="$DRIVERS${ASK}Trying to connect to 127.0.0.1:$NOBODY"
 expect_eq "client transcript" "$expected" "$OUT"
-expect_eq "client without server" "1 Error: Unable to connect to server at 127.0.0.1:$NOBODY" "$RC $ERR"
+expect_eq "client without server" "1 Error: Unable to connect to server at 127.0.0.1:$NOBODY: no answer in 0.3 seconds (no server listens there, or its game has begun)" "$RC $ERR"
 
 # A client that waits longer says every five seconds that it still tries,
 # and how to give up.
@@ -35,7 +35,7 @@ run_copy patient '0\n' -m -C -A127.0.0.1:"$NOBODY" --connect-wait 6000
 expect_eq "patient client" "0: Winsock from Windows (Internet)
 Choose driver (0-0): Trying to connect to 127.0.0.1:$NOBODY
 Still trying to connect to 127.0.0.1:$NOBODY (Ctrl+C gives up)" "$OUT"
-expect_eq "patient client's end" "1 Error: Unable to connect to server at 127.0.0.1:$NOBODY" "$RC $ERR"
+expect_eq "patient client's end" "1 Error: Unable to connect to server at 127.0.0.1:$NOBODY: no answer in 6 seconds (no server listens there, or its game has begun)" "$RC $ERR"
 
 # The input ends before a valid answer: an error, not the question for ever.
 run_copy ended '\n' -m -C --delay 0
@@ -49,7 +49,7 @@ expect_eq "server with no input" "1 Error: The console input has ended before th
 run_copy unknown '0\nno-such-host.invalid\n' -m -C --connect-wait 2000
 expect_eq "address question" "0: Winsock from Windows (Internet)
 Choose driver (0-0): Enter target address: Trying to connect to no-such-host.invalid" "$OUT"
-expect_eq "unknown host" "1 Error: Unable to connect to server at no-such-host.invalid" "$RC $ERR"
+expect_eq "unknown host" "1 Error: Unable to connect to server at no-such-host.invalid: that name or address cannot be found" "$RC $ERR"
 
 # -A* on a host with loopback only: the broadcast has no route, and the
 # error says so at once.
@@ -85,10 +85,13 @@ expect_eq "port taken" "1 Error: Unable to listen for clients with Winsock from 
 
 # The server's driver choice: a wrong answer before any driver is chosen,
 # then the second driver; the list closes up; the end of the input then
-# goes on (the choice is made) and ends the accepting with one client.
+# goes on (the choice is made) and ends the accepting with one client, who
+# connects to the address the server showed, exactly as shown.
 start_copy server 'x\n1\n' -m -S -R3 --delay 0 --quit-at 60
 wait_listening server
-start_copy client1 '1\n' -m -C -A127.0.0.1:"$PORT" --delay 0 --quit-at 30
+shown=$(sed -n 's/^Default local address as reported by transport driver: //p' "$WORK/server/out")
+[[ $shown =~ ^[0-9]+\.[0-9]+\.[0-9]+\.[0-9]+:$PORT$ ]] || fail "the server showed the address [$shown]"
+start_copy client1 '1\n' -m -C -A"$shown" --delay 0 --quit-at 30
 wait_copies
 expect_agree server client1
 expect_eq "server transcript" "$DRIVERS
@@ -105,7 +108,8 @@ Listening for clients using the following drivers:
 
 Driver: Lossy test network
 Class: Internet
-Default local address as reported by transport driver: :" "$(sed -n '1,17p' "$WORK/server/out" | sed 's/:[0-9]*$/:/')"
-grep -q "^Connected to 127.0.0.1:[0-9]* using Lossy test network$" "$WORK/server/out" || fail "accept line: $(cat "$WORK/server/out")"
+Default local address as reported by transport driver: $shown" "$(sed -n '1,17p' "$WORK/server/out")"
+grep -q "^Connected to ${shown%:*}:[0-9]* using Lossy test network$" "$WORK/server/out" || fail "accept line: $(cat "$WORK/server/out")"
+grep -q "^Connected to ${shown%:*}:[0-9]*$" "$WORK/client1/out" || fail "the client: $(cat "$WORK/client1/out")"
 grep -q "^Enter an empty line to listen for another player:$" "$WORK/server/out" || fail "no accept prompt"
 echo "ok"

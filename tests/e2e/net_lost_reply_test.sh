@@ -48,7 +48,7 @@ start_copy newcomer "0\n" -m -C -A127.0.0.1:"$PORT" --connect-wait 2000
 for _ in $(seq 300); do [ -s "$WORK/newcomer/rc" ] && break; sleep 0.1; done
 grep -q "^Connected to" "$WORK/newcomer/out" && fail "the newcomer was told it is connected"
 expect_eq "the newcomer's code" 1 "$(cat "$WORK/newcomer/rc" 2>/dev/null)"
-expect_eq "the newcomer's message" "Error: Unable to connect to server at 127.0.0.1:$PORT" "$(cat "$WORK/newcomer/err")"
+expect_eq "the newcomer's message" "Error: Unable to connect to server at 127.0.0.1:$PORT: no answer in 2 seconds (no server listens there, or its game has begun)" "$(cat "$WORK/newcomer/err")"
 COPIES=(server client1)
 wait_copies
 stop_proxy

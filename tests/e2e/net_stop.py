@@ -156,6 +156,14 @@ def expect_stopped(copy, stage, number, expected):
     print("%s: ended in %.2f s" % (stage, took))
 
 
+def expect_said_stopped(copy, stage, peer):
+    """A copy stopped before its peer acknowledged its goodbye says that it
+    did not wait, not that the peer fell silent."""
+    said = "Stopped: leaving without waiting for " + peer
+    if said not in copy.errors() or "has not answered" in copy.errors():
+        fail("%s: did not say that it left without waiting: %s" % (stage, copy.errors()[-300:]))
+
+
 def game(name, args, port):
     return Copy(name, GAME, ["-k", "-q"] + args, port)
 
@@ -195,6 +203,7 @@ def while_the_operator_decides():
     client.wait_for("Connected to")
     server.wait_for("Enter an empty line")
     expect_stopped(client, "client waiting for the settings", signal.SIGHUP, -signal.SIGHUP)
+    expect_said_stopped(client, "client waiting for the settings", "the server")
     server.kill()
 
     port = free_port()
@@ -244,6 +253,8 @@ def in_the_exchange():
         peer.process.send_signal(signal.SIGSTOP)
         time.sleep(1.0)
         expect_stopped(player, stage, number, expected)
+        if number is not None:
+            expect_said_stopped(player, stage, "player " if serving else "the server")
         peer.kill()
         if not serving:
             with open(os.path.join(player.dir, "stop.his"), "rb") as f:

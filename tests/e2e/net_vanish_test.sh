@@ -43,7 +43,7 @@ hold_port NOBODY
 start_copy client1 "0\n" -m -C -A127.0.0.1:"$NOBODY" --connect-wait 800
 for _ in $(seq 100); do [ -s "$WORK/client1/rc" ] && break; sleep 0.1; done
 expect_eq "code without a server" 1 "$(cat "$WORK/client1/rc")"
-expect_eq "message without a server" "Error: Unable to connect to server at 127.0.0.1:$NOBODY" "$(cat "$WORK/client1/err")"
+expect_eq "message without a server" "Error: Unable to connect to server at 127.0.0.1:$NOBODY: no answer in 0.8 seconds (no server listens there, or its game has begun)" "$(cat "$WORK/client1/err")"
 echo "ok: no server, a clear error"
 
 # A client stopped (SIGSTOP) past the server's wait for it, then resumed:
@@ -63,8 +63,21 @@ sleep 8  # past its own wait for a silent server, too
 kill -CONT "$stopped"
 wait_copies
 grep -q "has not answered" "$WORK/server/err" || fail "the server did not give the stopped client up"
-expect_eq "what the stopped client said" "" "$(cat "$WORK/client1/err")"
+said=$(cat "$WORK/client1/err")
+[[ $said =~ ^"The server has given this copy up after "[0-9.]+" seconds without contact; playing on alone"$ ]] ||
+  fail "the stopped client did not say once that it was put out: $said"
 expect_agree server client2
 [ "$(frames_of client1)" -gt 100 ] || fail "the stopped client did not play on"
 echo "ok: a client stopped for 8 s was put out and played on alone from frame" \
   "$(join <(sort "$WORK/server/hashes") <(sort "$WORK/client1/hashes") | awk '$2 != $3' | sort -n | head -1 | cut -d' ' -f1)"
+
+# The server quits while a client plays on: the client says so once, at the
+# frame where it learns it, and plays on alone.
+rm -rf "$WORK"/server "$WORK"/client*
+COPIES=()
+start_game_of 1 "--quit-at 40" "--quit-at 120"
+wait_copies
+expect_agree server client1
+expect_eq "what the client said" "The server has left the game; playing on alone" "$(cat "$WORK/client1/err")"
+[ "$(frames_of client1)" -gt "$(frames_of server)" ] || fail "the client stopped with the server"
+echo "ok: the server left at frame $(frames_of server), the client said so and played on"

@@ -12,7 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <map>
 #include <sstream>
 #include <string>
@@ -42,6 +44,8 @@ struct Parting_case {
     Copy_plan server;
     Copy_plan client;
     long peer_wait_ms = 20000;
+    // What the client says, from its start: a client left alone says why.
+    const char* client_says = "";
 };
 
 // Longer than a conn used to be given for its last acknowledgements.
@@ -267,16 +271,22 @@ TEST_P(Parting, EveryCommonFrameAgreesAndNobodyWaitsOutATimeOut)
     // A copy that gave the other up says so: only the stopped client is.
     EXPECT_EQ(server.err_text.find("has not answered") != std::string::npos, stop >= 0)
         << server.err_text;
-    EXPECT_EQ(client.err_text, "");
+    EXPECT_EQ(client.err_text.substr(0, std::strlen(c.client_says)), c.client_says)
+        << client.err_text;
+    EXPECT_EQ(std::count(client.err_text.begin(), client.err_text.end(), '\n'),
+              *c.client_says ? 1 : 0)
+        << client.err_text;
 }
 
 const Parting_case parting_cases[] = {
-    {"ServerLeaves", {30, true}, {40, false}},
+    {"ServerLeaves", {30, true}, {40, false}, 20000,
+     "The server has left the game; playing on alone\n"},
     {"ClientLeaves", {40, false}, {30, true}},
     {"BothLeaveTogether", {30, true}, {30, true}},
     // Stopped past the server's wait for it: when it runs again it is
     // told at once that it is out, on the frame the server dropped it.
-    {"AStoppedClientIsPutOut", {30, false}, {40, false, 10}, 300},
+    {"AStoppedClientIsPutOut", {30, false}, {40, false, 10}, 300,
+     "The server has given this copy up after "},
 };
 
 INSTANTIATE_TEST_SUITE_P(Copies, Parting, testing::ValuesIn(parting_cases),

@@ -58,6 +58,8 @@ TEST(Address_matching, SenderAgainstTarget)
         {"server.example:3000", "1.2.3.4:3000", true},  // names cannot be compared
         {"server.example:3000", "1.2.3.4:3001", false},
         {"*:24785", "192.168.1.7:24785", true},    // broadcast: the first that answers
+        {"127.255.255.255:24785", "127.0.0.1:24785", true},  // a subnet's broadcast
+        {"127.0.0.255:24785", "127.0.0.1:24785", false},
         {":24785", "127.0.0.1:24785", true},
         {"0", "0", true},                           // local host port numbers
         {":7", "7", true},

@@ -1,6 +1,6 @@
-// A value of the configuration file that is not used is told on the
-// console, with the file, the section, the key and the value; the setting
-// then keeps its default.
+// A value of the configuration file that is not used, or a key that its
+// section does not have, is told on the console, with the file, the
+// section, the key and the value; the setting then keeps its default.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -114,6 +114,30 @@ INSTANTIATE_TEST_SUITE_P(
                      "@: \"conn_inqueue_size = -1\" in section \"conns\" is not used: an incoming "
                      "queue holds 0 to 65536 entries"},
                     {}},
+        // A key that no reader of its section knows is told once, after
+        // what the values told, in the order of the file.
+        Report_case{"misspelt_keys",
+                    "[conns]\nconn_resend_rat = 100\n[internet]\nprot = 5\nport = 0\n"
+                    "conn_resend_rate = 900\n[ipx]\nPort = 3\n[winsock_win]\ndisable = 0\n"
+                    "disabled = 1\n[localhost]\n = 1\n",
+                    {"@: \"port = 0" + port_rule,
+                     "@: \"conn_resend_rat = 100\" in section \"conns\" is not used: the "
+                     "section has no key \"conn_resend_rat\"",
+                     "@: \"prot = 5\" in section \"internet\" is not used: the section has no key "
+                     "\"prot\"",
+                     "@: \"Port = 3\" in section \"ipx\" is not used: the section has no key "
+                     "\"Port\"",
+                     "@: \"disabled = 1\" in section \"winsock_win\" is not used: the section "
+                     "has no key \"disabled\"",
+                     "@: \" = 1\" in section \"localhost\" is not used: the section has no "
+                     "key \"\""},
+                    [] {
+                        EXPECT_EQ(inet_default_port, INET_PORT_DEFAULT);
+                        EXPECT_EQ(inet_disabled, 0);
+                        EXPECT_EQ(ipx_default_port, 1);
+                    }},
+        // Sections of no driver are passed over as before.
+        Report_case{"unknown_section", "[sound]\nvolume = 3\n", {}, {}},
         Report_case{"ipx_keys",
                     "[ipx]\nport = 7\nsocket = 0\naddress = xyz\nudp_port = 70000\n"
                     "udp_broadcast = 10.0.0\n",

@@ -128,6 +128,9 @@ TEST_F(Internet_channel, TargetTexts)
         {":4000", 0, "0.0.0.0:4000", false, 0},  {"1.2.3", 1, "", false, 0},
         {"1.2.3.4.5", 1, "", false, 1},          {"nowhere.example", 1, "", false, 1},
         {"10.1.2.3:70000", 1, "", false, 0},     {"300.1.2.3", 1, "", false, 0},
+        // The loopback network's broadcast address, as any subnet's.
+        {"127.255.255.255", 0, "127.255.255.255:%", true, 0},
+        {"127.0.0.255", 0, "127.0.0.255:%", false, 0},
     };
     for (const Target_case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -219,6 +222,47 @@ TEST_F(Internet_channel, ConfigurationKeys)
     EXPECT_EQ(inet_forceport, 1);
     ASSERT_NE(winsock_win_driver.conn_config, nullptr);
     EXPECT_EQ(winsock_win_driver.conn_config->resend_rate, 900);
+}
+
+// A client connects to `target` while the listener answers; the client's
+// peer address afterwards, or "" when it never connected.
+std::string connect_through(Conn* listener, const char* target)
+{
+    Conn* client = conn_open(DRIVER_WINSOCK_WIN, nullptr);
+    if (client == nullptr || conn_connect(client, target) != 0)
+        return "";
+    Conn* accepted = nullptr;
+    for (int i = 0; i < 10000 && conn_poll_connect(client) != 1; ++i) {
+        if (Conn* fresh = conn_poll_listen(listener))
+            accepted = fresh;
+        usleep(1000);
+    }
+    const std::string peer = conn_poll_connect(client) == 1 ? conn_peer_address(client) : "";
+    conn_close(client);
+    if (accepted)
+        conn_close(accepted);
+    return peer;
+}
+
+TEST_F(Internet_channel, AListenerIsReachedWhereItSaysAndByItsSubnetsBroadcast)
+{
+    Conn* listener = conn_open(DRIVER_WINSOCK_WIN, "");
+    ASSERT_NE(listener, nullptr);
+    ASSERT_EQ(conn_listen(listener), 0);
+    char reachable[ADDRESS_SIZE] = "";
+    ASSERT_EQ(conn_reachable_address(listener, reachable), 0);
+    const std::string shown = reachable;
+    const std::string port = text_of(inet_default_port);
+    ASSERT_GT(shown.size(), port.size());
+    EXPECT_EQ(shown.substr(shown.size() - port.size()), port) << shown;
+    const std::string host = shown.substr(0, shown.size() - port.size());
+    in_addr parsed{};
+    ASSERT_EQ(inet_pton(AF_INET, host.c_str(), &parsed), 1) << shown;
+    EXPECT_EQ(connect_through(listener, reachable).rfind(host + ":", 0), 0u) << shown;
+    // After a broadcast request the client talks to the one that answered.
+    const std::string answered = connect_through(listener, ("127.255.255.255" + port).c_str());
+    EXPECT_EQ(answered.rfind("127.0.0.1:", 0), 0u) << answered;
+    conn_close(listener);
 }
 
 TEST_F(Internet_channel, TheDriverIsListedAndInitialised)

@@ -238,6 +238,8 @@ void local_load_config(Driver* driver, FILE* file)
     while (config_read_key(file, &key, &value) == 0) {
         if (std::strcmp(key, "disable") == 0)
             local_disabled = config_flag(value) ? 1 : 0;
+        else
+            config_key_unknown();
     }
     if (driver->load_conn_config != nullptr)
         driver->load_conn_config(driver, file, "localhost");

@@ -1,5 +1,6 @@
 // The Internet driver: each channel is one non-blocking UDP/IPv4 socket; its
 // conns are the reliable layer's.
+#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -14,6 +15,7 @@
 #include "transport/drivers/internet/inet_prepare.h"
 #include "transport/drivers/internet/inet_settings.h"
 #include "transport/drivers/internet/udp_socket.h"
+#include "transport/local_networks.h"
 
 namespace {
 
@@ -91,21 +93,40 @@ int inet_update_target(Channel* channel)
     int port = 0;
     if (inet_split_address(channel->target_address, &host, &port) != 0)
         return 1;
-    if (host == INET_BROADCAST && udp_socket_enable_broadcast(data->sock) != 0)
+    // A subnet's broadcast address, as "*", is sent only by a socket allowed to.
+    if ((host == INET_BROADCAST || is_local_broadcast(host)) &&
+        udp_socket_enable_broadcast(data->sock) != 0)
         return 1;
     data->target = socket_address(host, port ? port : inet_default_port);
     data->target_length = sizeof data->target;
     return 0;
 }
 
+// 255.255.255.255 leaves only by the default route; a LAN without a gateway
+// is reached by its own broadcast address.  Sent when any copy went out;
+// When none went out, errno holds the reason the first did not.
+int send_to_every_network(int sock, sockaddr_in to, const void* bytes, size_t length)
+{
+    bool sent = udp_socket_send(sock, to, bytes, length) == 0;
+    const int first_error = errno;
+    for (const Local_network& network : local_networks()) {
+        if (network.loopback || network.broadcast == 0)
+            continue;
+        to.sin_addr.s_addr = network.broadcast;
+        sent = udp_socket_send(sock, to, bytes, length) == 0 || sent;
+    }
+    errno = first_error;
+    return sent ? 0 : 1;
+}
+
 int inet_send_datagram(Channel* channel, const void* bytes, int32_t length)
 {
     if (length < 0)
         return 1;
-    return udp_socket_send(inet_data(channel)->sock, inet_data(channel)->target, bytes,
-                           size_t(length)) == 0
-               ? 0
-               : 1;
+    const Inet_channel* data = inet_data(channel);
+    if (data->target.sin_addr.s_addr == INET_BROADCAST)
+        return send_to_every_network(data->sock, data->target, bytes, size_t(length));
+    return udp_socket_send(data->sock, data->target, bytes, size_t(length)) == 0 ? 0 : 1;
 }
 
 int inet_receive_datagram(Channel* channel, void* buffer, int32_t capacity, char* sender)

@@ -30,6 +30,8 @@ void read_internet_section(FILE* file)
             inet_forceport = config_number(value);
         } else if (is(key, "disable")) {
             inet_disabled = config_flag(value);
+        } else {
+            config_key_unknown();
         }
     }
 }
@@ -39,9 +41,12 @@ void read_winsock_section(FILE* file)
     if (config_find_section(file, "winsock_win") != 0)
         return;
     const char *key, *value;
-    while (config_read_key(file, &key, &value) == 0)
+    while (config_read_key(file, &key, &value) == 0) {
         if (is(key, "disable"))
             inet_disabled = config_flag(value);
+        else
+            config_key_unknown();
+    }
 }
 
 }  // namespace

@@ -43,6 +43,8 @@ void read_ipx_key(const char* key, const char* value)
             std::strcpy(ipx_udp_broadcast, value);
         else
             config_value_unused(key, value, "it is not an IPv4 address in dotted form");
+    } else {
+        config_key_unknown();
     }
 }
 
@@ -56,9 +58,12 @@ void ipx_load_config(Driver* driver, FILE* file)
         while (config_read_key(file, &key, &value) == 0)
             read_ipx_key(key, value);
     if (config_find_section(file, "ipx_win") == 0)
-        while (config_read_key(file, &key, &value) == 0)
+        while (config_read_key(file, &key, &value) == 0) {
             if (std::strcmp(key, "disable") == 0)
                 ipx_disabled = config_flag(value) ? 1 : 0;
+            else
+                config_key_unknown();
+        }
     if (driver->load_conn_config)
         driver->load_conn_config(driver, file, "ipx");
 }
