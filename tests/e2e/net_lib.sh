@@ -160,3 +160,14 @@ expect_agree() {  # reference copy
   expect_eq "frames that $1 and $2 both ran" "$shorter" "$(common_frames "$1" "$2")"
   expect_eq "frames where $2 and $1 differ" 0 "$(differing_frames "$1" "$2")"
 }
+
+# The game a copy ran had shapes that met: objects touched one another, and
+# with planes shot down when asked, as its own world counted them.  Copies
+# whose shapes never meet agree on every frame as well.
+expect_contacts() {  # copy [planes shot down at least, default 0]
+  local line objects shot
+  line=$(grep "^contacts " "$WORK/$1/out") || fail "$1 counted no contacts: $(cat "$WORK/$1/out")"
+  read -r _ objects _ _ _ _ _ _ shot <<<"$line"
+  [ "$objects" -gt 0 ] || fail "$1: nothing touched anything ($line)"
+  [ "$shot" -ge "${2:-0}" ] || fail "$1: fewer than ${2:-0} planes shot down ($line)"
+}
