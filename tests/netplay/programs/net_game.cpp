@@ -145,7 +145,8 @@ std::ofstream hashes;
 // Planes shot down so far: those that began to fall with fuel left (one
 // that quits in the air or runs dry falls as well, but hit by nothing).
 int shot_down = 0;
-std::map<const Plane*, bool> was_falling;  // planes stay put through a round
+// A plane made at a gone one's address starts out flying: its fall counts.
+std::map<const Plane*, bool> was_falling;
 
 void count_shoot_downs()
 {
