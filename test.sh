@@ -80,8 +80,10 @@ fuzzing() {
 stage "build" build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 stage "tests" ctest_in build
 stage "tests shuffled" shuffled_unit_tests build
+# Its tests include a network game against the normal build's copies: the two
+# compilers' worlds must agree, as on players' different systems.
 CXX=clang++ stage "sanitizer build" build build-asan -DCMAKE_BUILD_TYPE=Debug \
-  -DCORVANE_SANITIZE=ON -DCORVANE_BENCHMARKS=OFF
+  -DCORVANE_SANITIZE=ON -DCORVANE_BENCHMARKS=OFF -DCORVANE_OTHER_NET_GAME="$PWD/build/net_game"
 stage "tests under sanitizers" ctest_in build-asan
 stage "tests under sanitizers shuffled" shuffled_unit_tests build-asan
 stage "fuzzing" fuzzing

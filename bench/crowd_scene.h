@@ -8,7 +8,6 @@
 #include "flow/headless_run.h"
 #include "flow/main_loop.h"
 #include "flow/options.h"
-#include "presentation/world_services.h"
 #include "world/collisions.h"
 #include "world/flock.h"
 #include "world/frag.h"

@@ -11,31 +11,12 @@
 
 namespace {
 
-const Collision_mask* shape_of(Shape_set set, int index)
-{
-    switch (set) {
-    case SHAPE_BOMB: return bomb_masks[index];
-    case SHAPE_TARGET: return target_masks[index];
-    case SHAPE_FRAG: return frag_masks[index / 8][index % 8];
-    case SHAPE_PLANE: return plane_masks[index];
-    case SHAPE_PLANE_INVERTED: return plane_inverted_masks[index];
-    case SHAPE_FLY_OFF: return fly_off_masks[index];
-    case SHAPE_FALLING: return falling_masks[index];
-    case SHAPE_FLOCK: return flock_masks[index];
-    case SHAPE_BIRD: return bird_masks[index];
-    case SHAPE_OX: return ox_masks[index];
-    case SHAPE_PIXEL: return pixel_mask;
-    }
-    return pixel_mask;
-}
-
 class Game_link : public World_link {
 public:
     Sprite_entry* find_sprite(Sprite_set set, int d1, int d2, int d3, int d4) override
     {
         return ::find_sprite(set, d1, d2, d3, d4);
     }
-    const Collision_mask* shape(Shape_set set, int index) override { return shape_of(set, index); }
 
     void request_sound(Sound_kind kind, int value, Object* source) override
     {

@@ -15,7 +15,7 @@ struct Headless_run {
     std::ostream* digests = nullptr;    // a line a frame: the frame number and the world digest
     int max_frames = 0;                 // the run is cut off after so many frames; 0: never
     std::optional<int16_t> seed;        // none: from the clock, as the game's
-    World_link* world = nullptr;        // null: no pictures, shapes or sounds
+    World_link* world = nullptr;        // null: no pictures or sounds
     std::function<void()> round_ready;  // once the first round is set up
     std::function<void()> frame_done;   // after each frame, before its digest
 };

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Render a picture grid file (presentation/graphics/art/*.txt) as one PPM
-image strip, pictures side by side, for looking at while drawing.
+"""Render a picture grid file (world/art/*.txt, or the title's in
+presentation/graphics/art/) as one PPM image strip, pictures side by side,
+for looking at while drawing.
 
 usage: art_preview.py WIDTH HEIGHT grid.txt out.ppm [scale]
 (convert out.ppm out.png to view it as PNG)"""

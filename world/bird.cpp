@@ -3,6 +3,7 @@
 #include "world/clock.h"
 #include "world/flock.h"
 #include "world/ground.h"
+#include "world/masks.h"
 #include "world/smoke.h"
 #include "world/world_link.h"
 
@@ -47,13 +48,13 @@ bool Bird::update()
     const int col = x.whole;
     if (col >= 0 && col < FIELD_WIDTH && ground[col] < y.whole && y.whole <= CEILING - 1) {
         sprite = world_link().find_sprite(SPRITE_BIRD, wing, 0, 0, 0);
-        mask = world_link().shape(SHAPE_BIRD, wing);
+        mask = bird_masks[wing];
         return true;
     }
     y -= dy;
     timer = BIRD_BOUNCES;
     sprite = nullptr;
-    mask = world_link().shape(SHAPE_BIRD, wing);
+    mask = bird_masks[wing];
     return true;
 }
 

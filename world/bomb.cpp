@@ -1,5 +1,6 @@
 #include "world/bomb.h"
 
+#include "world/masks.h"
 #include "world/world_link.h"
 #include "world/bird.h"
 #include "world/flock.h"
@@ -50,7 +51,7 @@ bool Bomb::update()
     }
     const int d = motion_direction();
     sprite = world_link().find_sprite(SPRITE_BOMB, colour == colour_team1 ? 0 : 1, d, 0, 0);
-    mask = world_link().shape(SHAPE_BOMB, d);
+    mask = bomb_masks[d];
     return true;
 }
 

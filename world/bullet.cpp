@@ -1,5 +1,6 @@
 #include "world/bullet.h"
 
+#include "world/masks.h"
 #include "world/world_link.h"
 #include "world/bird.h"
 #include "world/flock.h"
@@ -29,7 +30,7 @@ bool Bullet::update()
     if (col < 0 || col >= FIELD_WIDTH || y.whole <= ground[col])
         return false;
     sprite = world_link().find_sprite(SPRITE_PIXE, 0, 0, 0, 0);
-    mask = world_link().shape(SHAPE_PIXEL, 0);
+    mask = pixel_mask;
     return true;
 }
 

@@ -9,6 +9,7 @@
 
 int32_t jolt_x = 2;
 int32_t jolt_y = 1;
+Contact_totals contact_totals;
 
 namespace {
 
@@ -22,6 +23,7 @@ void hand_children_to_world(Object* obj) { world_objects.splice(world_objects.en
 void react(const std::vector<Contact>& contacts)
 {
     for (const Contact& c : contacts) {
+        ++(c.second ? contact_totals.between_objects : contact_totals.with_ground);
         c.first->collide(c.second);
         hand_children_to_world(c.first);
         if (c.second) {

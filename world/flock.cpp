@@ -1,5 +1,6 @@
 #include "world/flock.h"
 
+#include "world/masks.h"
 #include "world/world_link.h"
 #include "world/bird.h"
 #include "world/smoke.h"
@@ -30,7 +31,7 @@ bool Flock::update()
     move();
     const int wing = flipped ? 1 : 0;
     sprite = world_link().find_sprite(SPRITE_FLOC, wing, 0, 0, 0);
-    mask = world_link().shape(SHAPE_FLOCK, wing);
+    mask = flock_masks[wing];
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "world/frag.h"
 
+#include "world/masks.h"
 #include "world/rules.h"
 #include "world/bird.h"
 #include "world/flock.h"
@@ -81,7 +82,7 @@ bool Frag::update()
     ++counter;
     const bool team1 = colour == colour_team1;
     sprite = world_link().find_sprite(SPRITE_FRAG, team1 ? 1 : 2, kind, 0, 0);
-    mask = world_link().shape(SHAPE_FRAG, (team1 ? 0 : 8) + (kind & 7));
+    mask = frag_masks[team1 ? 0 : 1][kind & 7];
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "world/ox.h"
 
+#include "world/masks.h"
 #include "world/world_link.h"
 #include "world/bird.h"
 #include "world/flock.h"
@@ -20,7 +21,7 @@ bool Ox::update()
 {
     const int d = dead ? 1 : 0;
     sprite = world_link().find_sprite(SPRITE_OX, d, 0, 0, 0);
-    mask = world_link().shape(SHAPE_OX, d);
+    mask = ox_masks[d];
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "world/flock.h"
 #include "world/ground.h"
 #include "world/level.h"
+#include "world/masks.h"
 #include "world/ox.h"
 #include "world/plane.h"
 #include "world/playerplane.h"
@@ -76,14 +77,14 @@ void Plane::choose_picture()
         sprite = world_link().find_sprite(SPRITE_FINA, t, frame, 0, 0);
         // A winner that is not counting down shows no picture; it keeps the
         // shape of an upright falling plane.
-        mask = frame >= 0 && frame < FLY_OFF_FRAMES ? world_link().shape(SHAPE_FLY_OFF, frame) : world_link().shape(SHAPE_FALLING, 0);
+        mask = frame >= 0 && frame < FLY_OFF_FRAMES ? fly_off_masks[frame] : falling_masks[0];
     } else if (state == PLANE_FALLING && dx.whole == 0 && dy.whole < 0) {
         sprite = world_link().find_sprite(SPRITE_FALL, t, flipped, 0, 0);
-        mask = world_link().shape(SHAPE_FALLING, flipped ? 1 : 0);
+        mask = falling_masks[flipped ? 1 : 0];
     } else {
         const int h = heading & 15;
         sprite = world_link().find_sprite(SPRITE_PLAN, t, flipped, h, frame_counter % 2);
-        mask = world_link().shape(flipped ? SHAPE_PLANE_INVERTED : SHAPE_PLANE, h);
+        mask = flipped ? plane_inverted_masks[h] : plane_masks[h];
     }
 }
 

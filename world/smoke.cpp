@@ -1,5 +1,6 @@
 #include "world/smoke.h"
 
+#include "world/masks.h"
 #include "world/world_link.h"
 #include "world/plane.h"
 
@@ -26,7 +27,7 @@ bool Smoke::update()
     case PLANE_DAMAGED:
     case PLANE_DAMAGED_STALLED:
         sprite = world_link().find_sprite(SPRITE_PIXE, colour == colour_team1 ? 1 : 2, 0, 0, 0);
-        mask = world_link().shape(SHAPE_PIXEL, 0);
+        mask = pixel_mask;
         return true;
     default:
         return false;

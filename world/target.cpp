@@ -10,6 +10,7 @@
 #include "world/frag.h"
 #include "world/ground.h"
 #include "world/level.h"
+#include "world/masks.h"
 #include "world/outcome.h"
 #include "world/plane.h"
 #include "world/rules.h"
@@ -82,10 +83,10 @@ bool Target::update()
     const int side = colour == colour_team1 ? 0 : 1;
     if (destroyed) {
         sprite = world_link().find_sprite(SPRITE_DEBR, side, 0, 0, 0);
-        mask = world_link().shape(SHAPE_TARGET, 4);
+        mask = target_masks[4];
     } else {
         sprite = world_link().find_sprite(SPRITE_TARG, side, kind, (frame_counter / 2) % 4, 0);
-        mask = world_link().shape(SHAPE_TARGET, kind);
+        mask = target_masks[kind];
     }
     return true;
 }

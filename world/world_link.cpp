@@ -1,15 +1,11 @@
 #include "world/world_link.h"
 
 namespace {
-// Big enough for the largest shape; no cell set, so nothing collides.
-const Collision_mask empty_shape[32] = {};
-
 World_link null_link;
 World_link* installed = &null_link;
 }  // namespace
 
 Sprite_entry* World_link::find_sprite(Sprite_set, int, int, int, int) { return nullptr; }
-const Collision_mask* World_link::shape(Shape_set, int) { return empty_shape; }
 void World_link::request_sound(Sound_kind, int, Object*) {}
 bool World_link::play_one_shot(int, Sound_kind, int) { return false; }
 void World_link::restart_fragment_tune() {}

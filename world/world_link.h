@@ -1,9 +1,9 @@
 #pragma once
 // Everything the world needs from above it, and nothing more: picture
-// handles, collision shapes, sound requests, the few display updates that
-// follow a changed value, and waiting between frames.  The game installs
-// its own link; until then a null link finds no pictures, gives empty
-// shapes, plays nothing and draws nothing.
+// handles, sound requests, the few display updates that follow a changed
+// value, and waiting between frames.  The game installs its own link; until
+// then a null link finds no pictures, plays nothing and draws nothing.  The
+// collision shapes are not the link's: they are rules (world/masks.h).
 
 #include <cstdint>
 
@@ -12,7 +12,6 @@
 class Object;
 class Plane;
 struct Sprite_entry;
-typedef unsigned char Collision_mask;
 
 enum Sprite_set {
     SPRITE_BOMB = 0,
@@ -26,20 +25,6 @@ enum Sprite_set {
     SPRITE_BIRD = 8,
     SPRITE_OX = 9,
     SPRITE_PIXE = 10,
-};
-// Collision shapes: one bit per pixel, rows top down.
-enum Shape_set {
-    SHAPE_BOMB,           // 8 directions
-    SHAPE_TARGET,         // 4 kinds, then the wreck
-    SHAPE_FRAG,           // team 1's 8, then team 2's 8
-    SHAPE_PLANE,          // 16 headings
-    SHAPE_PLANE_INVERTED, // 16 headings
-    SHAPE_FLY_OFF,        // 4 frames
-    SHAPE_FALLING,        // upright, inverted
-    SHAPE_FLOCK,          // 2 wing beats
-    SHAPE_BIRD,           // 2 wing beats
-    SHAPE_OX,             // 2 directions
-    SHAPE_PIXEL,
 };
 
 enum Sound_kind {
@@ -56,7 +41,6 @@ public:
     virtual ~World_link() = default;
 
     virtual Sprite_entry* find_sprite(Sprite_set set, int d1, int d2, int d3, int d4);
-    virtual const Collision_mask* shape(Shape_set set, int index);
 
     virtual void request_sound(Sound_kind kind, int value, Object* source);
     virtual bool play_one_shot(int index, Sound_kind kind, int value);

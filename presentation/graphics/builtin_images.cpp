@@ -1,6 +1,6 @@
 #include "presentation/graphics/builtin_images.h"
 
-#include "presentation/graphics/art_sets.h"
+#include "world/art_sets.h"
 
 namespace {
 using namespace art;

@@ -2,7 +2,8 @@
 # Games of a server and two clients over a network that loses, duplicates,
 # reorders or delays datagrams (every copy sends through a spoiling driver
 # on top of the Internet driver): still in lock-step to the end of each
-# copy's round, and every copy ends with 0.  The cases run side by side.
+# copy's round, planes shot down and all, and every copy ends with 0.  The
+# cases run side by side.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/net_lib.sh"
 # A spoiled frame waits for the transport's resend (half a second): slow, and
@@ -25,7 +26,9 @@ run_case() {  # name spoiling-options
   start_game_of 2 "$2 --quit-at 60" "$2 --quit-at 20" 1
   wait_copies
   for c in client1 client2; do expect_agree server "$c"; done
-  echo "ok $1: $(frames_of server) frames on the server, $(grep "^frames" "$WORK/server/out")"
+  expect_contacts server 1
+  for c in client1 client2; do expect_contacts "$c"; done
+  echo "ok $1: $(frames_of server) frames on the server, $(grep "^frames" "$WORK/server/out"), $(grep "^contacts" "$WORK/server/out")"
 }
 
 pids=()

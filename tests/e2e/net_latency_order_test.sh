@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The server's latency and order hold on every copy: with -y2 and -y3 on the
 # server (the clients asking for another) every copy's world agrees on every
-# frame; with -O the server is player 0 and the clients follow in the order
-# they connected; without it the players hold 0..client_count, each once,
-# dealt anew from game to game.
+# frame, its objects colliding; with -O the server is player 0 and the
+# clients follow in the order they connected; without it the players hold
+# 0..client_count, each once, dealt anew from game to game.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/net_lib.sh"
 
@@ -20,6 +20,7 @@ latency_case() {  # server's latency
   start_game_of 2 "-y$1 --quit-at 90" "-y1 --quit-at 45"
   wait_copies
   for c in client1 client2; do expect_agree server "$c"; done
+  for c in server client1 client2; do expect_contacts "$c"; done
   echo "ok -y$1: $(frames_of server) frames on the server, $(frames_of client1) and $(frames_of client2) on the clients"
 }
 

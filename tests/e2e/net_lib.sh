@@ -4,6 +4,8 @@
 NET_GAME=$(dirname "$GAME")/net_game
 [ -x "$NET_GAME" ] || fail "no $NET_GAME"
 COPIES=()
+# A copy named here runs that program instead, another build's net_game.
+declare -A NET_GAME_OF=()
 
 # UDP ports the test keeps bound until a server of its own takes them
 # (start_copy lets go of $PORT when it starts one).  They come from below
@@ -63,13 +65,13 @@ net_config() {  # directory
 # Starts a copy in $WORK/<name>, its console answers piped in; its exit
 # code lands in <name>/rc.
 start_copy() {  # name answers args...
-  local name=$1 answers=$2 dir=$WORK/$1
+  local name=$1 answers=$2 dir=$WORK/$1 program=${NET_GAME_OF[$1]:-$NET_GAME}
   shift 2
   mkdir -p "$dir"
   net_config "$dir"
   local arg
   for arg; do [ "$arg" != -S ] || release_port "$PORT"; done
-  (cd "$dir" && { code=0; printf "$answers" | timeout -k 5 "${NET_TIMEOUT:-120}" "$NET_GAME" \
+  (cd "$dir" && { code=0; printf "$answers" | timeout -k 5 "${NET_TIMEOUT:-120}" "$program" \
       --hashes hashes "$@" >out 2>err || code=$?; echo $code >rc; }) &
   COPIES+=("$name")
 }
@@ -159,4 +161,15 @@ expect_agree() {  # reference copy
   shorter=$((a < b ? a : b))
   expect_eq "frames that $1 and $2 both ran" "$shorter" "$(common_frames "$1" "$2")"
   expect_eq "frames where $2 and $1 differ" 0 "$(differing_frames "$1" "$2")"
+}
+
+# The game a copy ran had shapes that met: objects touched one another, and
+# with planes shot down when asked, as its own world counted them.  Copies
+# whose shapes never meet agree on every frame as well.
+expect_contacts() {  # copy [planes shot down at least, default 0]
+  local line objects shot
+  line=$(grep "^contacts " "$WORK/$1/out") || fail "$1 counted no contacts: $(cat "$WORK/$1/out")"
+  read -r _ objects _ _ _ _ _ _ shot <<<"$line"
+  [ "$objects" -gt 0 ] || fail "$1: nothing touched anything ($line)"
+  [ "$shot" -ge "${2:-0}" ] || fail "$1: fewer than ${2:-0} planes shot down ($line)"
 }

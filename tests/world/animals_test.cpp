@@ -6,6 +6,7 @@
 #include "world/bomb.h"
 #include "world/bullet.h"
 #include "world/flock.h"
+#include "world/masks.h"
 #include "world/frag.h"
 #include "world/ox.h"
 #include "world/plane.h"

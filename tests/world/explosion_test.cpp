@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "presentation/world_services.h"
 #include "world/bomb.h"
 #include "world/bullet.h"
 #include "world/frag.h"

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "presentation/world_services.h"
 #include "world/control_word.h"
 #include "world/plane.h"
 #include "world/playerplane.h"

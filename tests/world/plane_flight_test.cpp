@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "presentation/world_services.h"
+#include "world/masks.h"
 #include "world/bird.h"
 #include "world/bomb.h"
 #include "world/bullet.h"

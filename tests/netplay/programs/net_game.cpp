@@ -16,14 +16,15 @@
 //                      also offer a driver that spoils the Internet
 //                      driver's datagrams so
 // It prints "player P planes N computer C" when the first round starts,
-// "frames N seconds S fps R" at the end, and "left in S seconds" once the
-// network is shut down.
+// "frames N seconds S fps R" and "contacts N with the ground G shot down D"
+// at the end, and "left in S seconds" once the network is shut down.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -35,9 +36,11 @@
 #include "transport/support/lossy_driver.h"
 #include "transport/transport.h"
 #include "world/clock.h"
+#include "world/collisions.h"
 #include "world/computerplane.h"
 #include "world/control_word.h"
 #include "world/object.h"
+#include "world/plane.h"
 #include "world/round_state.h"
 
 namespace {
@@ -139,12 +142,32 @@ void report_round()
 
 std::ofstream hashes;
 
+// Planes shot down so far: those that began to fall with fuel left (one
+// that quits in the air or runs dry falls as well, but hit by nothing).
+int shot_down = 0;
+// A plane made at a gone one's address starts out flying: its fall counts.
+std::map<const Plane*, bool> was_falling;
+
+void count_shoot_downs()
+{
+    for (const Object* obj : world_objects) {
+        const auto* plane = dynamic_cast<const Plane*>(obj);
+        if (!plane)
+            continue;
+        const bool falling = plane->state == PLANE_FALLING;
+        bool& before = was_falling[plane];
+        shot_down += falling && !before && plane->timer > 0;
+        before = falling;
+    }
+}
+
 // When the last frame ended: what follows is the leaving.
 std::chrono::steady_clock::time_point last_frame_end;
 
 void after_frame()
 {
     last_frame_end = std::chrono::steady_clock::now();
+    count_shoot_downs();
     if (frame_counter == test.vanish_at) {
         hashes.flush();
         std::_Exit(3);
@@ -172,6 +195,9 @@ bool play()
     const Headless_result result = run_headless(run);
     std::printf("frames %d seconds %.3f fps %.4f\n", result.frames, result.seconds,
                 result.frames / result.seconds);
+    std::printf("contacts %lld with the ground %lld shot down %d\n",
+                static_cast<long long>(contact_totals.between_objects),
+                static_cast<long long>(contact_totals.with_ground), shot_down);
     if (game_mode == MODE_NETWORK)
         std::printf("left in %.3f seconds\n",
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - last_frame_end)

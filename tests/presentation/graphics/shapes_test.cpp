@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "presentation/graphics/builtin_images.h"
-#include "presentation/world_services.h"
+#include "world/masks.h"
 #include "world/object.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "presentation/graphics/graphics.h"
 #include "presentation/graphics/sprites.h"
 #include "presentation/world_services.h"
+#include "world/masks.h"
 #include "support/allegro_headless.h"
 #include "support/temp_dir.h"
 

@@ -1,50 +1,51 @@
 #pragma once
-// Every built-in picture as pixel grids, read from the art files at compile
-// time, with the team-2 and inverted pictures derived from them.  Shared by
-// the image blocks and the collision masks, which therefore always agree.
+// Every object's built-in picture as pixel grids, read from the art files at
+// compile time, with the team-2 and inverted pictures derived from them.  The
+// world's collision masks and the image blocks presentation draws are both
+// made from them, so what collides is what is seen.
 
-#include "presentation/graphics/art_grid.h"
+#include "world/art_grid.h"
 
 namespace art {
 
 inline constexpr auto bombs = parse<8, 8, 8>(
-#include "presentation/graphics/art/bombs.txt"
+#include "world/art/bombs.txt"
 );
 
 inline constexpr auto targets = parse<16, 16, 4>(
-#include "presentation/graphics/art/targets.txt"
+#include "world/art/targets.txt"
 );
 
 inline constexpr auto debris = parse<16, 16, 1>(
-#include "presentation/graphics/art/debris.txt"
+#include "world/art/debris.txt"
 );
 
 inline constexpr auto frag_file = parse<8, 8, 17>(
-#include "presentation/graphics/art/frags.txt"
+#include "world/art/frags.txt"
 );
 
 inline constexpr auto planes_upright = parse<16, 16, 16>(
-#include "presentation/graphics/art/planes.txt"
+#include "world/art/planes.txt"
 );
 
 inline constexpr auto fly_off = parse<16, 16, 4>(
-#include "presentation/graphics/art/fly_off.txt"
+#include "world/art/fly_off.txt"
 );
 
 inline constexpr auto falling_upright = parse<16, 16, 1>(
-#include "presentation/graphics/art/falling.txt"
+#include "world/art/falling.txt"
 );
 
 inline constexpr auto flock = parse<16, 16, 2>(
-#include "presentation/graphics/art/flock.txt"
+#include "world/art/flock.txt"
 );
 
 inline constexpr auto birds = parse<4, 2, 2>(
-#include "presentation/graphics/art/birds.txt"
+#include "world/art/birds.txt"
 );
 
 inline constexpr auto oxen = parse<16, 16, 2>(
-#include "presentation/graphics/art/ox.txt"
+#include "world/art/ox.txt"
 );
 
 // Fragment colour sets: the file holds set 1, then set 0, then the team-2

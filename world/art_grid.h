@@ -1,7 +1,7 @@
 #pragma once
-// Pictures are kept as text grids (presentation/graphics/art/*.txt) and
-// turned into packed bytes by the compiler, so the image blocks and the
-// collision masks can never disagree with what was drawn.
+// Pictures are kept as text grids (world/art/*.txt) and turned into packed
+// bytes by the compiler, so the image blocks and the collision masks can
+// never disagree with what was drawn.
 //
 // Grid characters: '.' clear, 'c' value 1, 'm' value 2, 'W' value 3 (white).
 // In a team-1 picture 'c' is the side's own colour (cyan).  Lines starting

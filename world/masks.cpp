@@ -1,6 +1,6 @@
-#include "presentation/world_services.h"
+#include "world/masks.h"
 
-#include "presentation/graphics/art_sets.h"
+#include "world/art_sets.h"
 
 // Each shape is the drawn pixels of its built-in picture, packed by the
 // compiler from the same grids.
