@@ -222,8 +222,10 @@ TEST_F(Headless, ARecordingPlaysBackToTheRecordedGamesEnd)
         recording.clear();
         const std::vector<Digest> replayed = run({});  // no keys, and the seed is the recording's
         EXPECT_EQ(replayed.size(), recorded.size());
-        const auto differ = std::mismatch(recorded.begin(), recorded.end(), replayed.begin(), replayed.end());
-        EXPECT_TRUE(differ.first == recorded.end()) << "from frame " << differ.first - recorded.begin();
+        const auto differ =
+            std::mismatch(recorded.begin(), recorded.end(), replayed.begin(), replayed.end());
+        EXPECT_TRUE(differ.first == recorded.end())
+            << "from frame " << differ.first - recorded.begin();
         // At a round's end the word makes no difference to the wreck: the words tell.
         EXPECT_TRUE(words == recorded_words);
 
@@ -236,7 +238,8 @@ TEST_F(Headless, ARecordingPlaysBackToTheRecordedGamesEnd)
         EXPECT_EQ(last_word != 0, game.held);
         bool shared_stamp = false;
         for (std::size_t at = 8; at + 4 <= file.size(); at += 4)
-            shared_stamp = shared_stamp || (file[at] == file[at - 4] && file[at + 1] == file[at - 3]);
+            shared_stamp =
+                shared_stamp || (file[at] == file[at - 4] && file[at + 1] == file[at - 3]);
         EXPECT_EQ(shared_stamp, game.boundary);
     }
 }

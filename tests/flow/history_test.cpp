@@ -127,7 +127,10 @@ TEST_F(History, TheWordInForceOutlastsTheFileUntilAControl)
         std::vector<Record> copy;
     };
     const std::vector<Case> cases = {
-        {"ends after a record", whole, {5, 5, 9, 9, 9, 0x20, 0}, {{0, 5}, {2, 9}, {5, 0x20}, {6, 0}}},
+        {"ends after a record",
+         whole,
+         {5, 5, 9, 9, 9, 0x20, 0},
+         {{0, 5}, {2, 9}, {5, 0x20}, {6, 0}}},
         {"last record cut short", cut, {5, 5, 5, 5, 5, 0x20, 0}, {{0, 5}, {5, 0x20}, {6, 0}}},
     };
     for (const Case& c : cases) {
@@ -138,7 +141,8 @@ TEST_F(History, TheWordInForceOutlastsTheFileUntilAControl)
         record_file = recorded;
         open_history();
         start_recording();
-        EXPECT_EQ(play_frames(0, {0, 0, 0, 0, 0}), std::vector<int>(c.used.begin(), c.used.begin() + 5));
+        EXPECT_EQ(play_frames(0, {0, 0, 0, 0, 0}),
+                  std::vector<int>(c.used.begin(), c.used.begin() + 5));
         EXPECT_FALSE(playback_file.empty());
         EXPECT_EQ(play_frames(5, {0x20, 0}), std::vector<int>(c.used.begin() + 5, c.used.end()));
         EXPECT_TRUE(playback_file.empty());
@@ -161,10 +165,15 @@ TEST_F(History, CallsSharingAFrameEachReadTheirOwnRecord)
         std::vector<Record> written;
     };
     const std::vector<Case> cases = {
-        {"change on the second call", {{0, 0x20}, {1, 0x20}, {1, 0x08}, {2, 0x08}},
+        {"change on the second call",
+         {{0, 0x20}, {1, 0x20}, {1, 0x08}, {2, 0x08}},
          {{0, 0x20}, {1, 0x20}, {1, 0x08}}},
-        {"change on both", {{0, 0x20}, {1, 0x01}, {1, 0x08}, {2, 0}}, {{0, 0x20}, {1, 1}, {1, 8}, {2, 0}}},
-        {"change on the first", {{0, 0x20}, {1, 0x01}, {1, 0x01}, {2, 0}}, {{0, 0x20}, {1, 1}, {2, 0}}},
+        {"change on both",
+         {{0, 0x20}, {1, 0x01}, {1, 0x08}, {2, 0}},
+         {{0, 0x20}, {1, 1}, {1, 8}, {2, 0}}},
+        {"change on the first",
+         {{0, 0x20}, {1, 0x01}, {1, 0x01}, {2, 0}},
+         {{0, 0x20}, {1, 1}, {2, 0}}},
         {"first call of the run", {{0, 0}, {0, 0x10}, {1, 0}}, {{0, 0}, {0, 0x10}, {1, 0}}},
     };
     for (const Case& c : cases) {
@@ -246,11 +255,13 @@ TEST_F(History, OpenFailuresHaveTheirOwnTexts)
     };
     const std::vector<Case> cases = {
         {dir.path("missing.his"), "",
-         "Unable to open history input file " + dir.path("missing.his") + ": No such file or directory"},
+         "Unable to open history input file " + dir.path("missing.his") +
+             ": No such file or directory"},
         {"", dir.path("no-such-dir/out.his"),
          "Unable to open history output file " + dir.path("no-such-dir/out.his") +
              ": No such file or directory"},
-        {"", dir.path(""), "Unable to open history output file " + dir.path("") + ": Is a directory"},
+        {"", dir.path(""),
+         "Unable to open history output file " + dir.path("") + ": Is a directory"},
         {played, played, "Unable to record onto the history file being played back"},
     };
     write_bytes(played, history_bytes(1, 0xFFFF, {{0, 1}}));
@@ -272,7 +283,8 @@ TEST_F(History, OpenFailuresHaveTheirOwnTexts)
 
 TEST_F(History, HeaderShorterThanFourBytesIsNamed)
 {
-    for (const std::vector<uint8_t>& bytes : std::vector<std::vector<uint8_t>>{{}, {1}, {1, 2}, {1, 2, 3}}) {
+    for (const std::vector<uint8_t>& bytes :
+         std::vector<std::vector<uint8_t>>{{}, {1}, {1, 2}, {1, 2, 3}}) {
         SCOPED_TRACE(bytes.size());
         reset();
         write_bytes(played, bytes);
@@ -281,8 +293,8 @@ TEST_F(History, HeaderShorterThanFourBytesIsNamed)
             open_history();
             ADD_FAILURE() << "no exception";
         } catch (const cv_excep& e) {
-            EXPECT_EQ(std::string(e.what()),
-                      "Unable to read history input file " + played + ": too short to be a history file");
+            EXPECT_EQ(std::string(e.what()), "Unable to read history input file " + played +
+                                                 ": too short to be a history file");
         }
     }
 }
