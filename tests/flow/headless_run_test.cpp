@@ -64,6 +64,7 @@ protected:
     {
         reset_program_state();
         game_mode = MODE_SINGLE;
+        latency = controls_every;
         record_file = recording;
         playback_file = playback;
         std::ostringstream out;
@@ -83,6 +84,7 @@ protected:
         return run;
     }
     std::string recording, playback;
+    int controls_every = 1;  // the latency option
 };
 
 TEST_F(Headless, EachFrameLeavesItsDigestUntilThePlayerLeaves)
@@ -207,7 +209,7 @@ TEST_F(Headless, ARecordingPlaysBackToTheRecordedGamesEnd)
                 flight.round_lost = flight.round_lost || game_state == GAME_NEXT_ROUND;
             };
             Headless_result result;
-            latency = game.latency;
+            controls_every = game.latency;
             const std::vector<Digest> digests = play(r, &result);
             EXPECT_EQ(result.ended, game.ends);
             return digests;
