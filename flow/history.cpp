@@ -41,6 +41,20 @@ std::optional<Header> header_due;
 // put back, since a pipe cannot give back what it has handed out.
 std::optional<int> held_stamp;
 
+// The playback file has no record left.  The recorded game went on with the
+// word in force to its own end (a held quit, fire or turn), so playback does
+// too, until the player touches a control.
+bool records_ended = false;
+
+// The frame of the last call, and how many calls on it wrote nothing.  The
+// frame that ends a round is not counted, so the next round's first call has
+// the same frame number as the last call of the old one.
+struct Calls_on_frame {
+    int32_t frame;
+    int unwritten;
+};
+std::optional<Calls_on_frame> last_calls;
+
 // Every record goes to the file at once, so no signal or crash can lose it,
 // and a failing write ends the run with the file and the reason.
 void write_words(int first, int second)
@@ -75,6 +89,61 @@ void empty_existing_file()
     std::filesystem::resize_file(record_file, 0, error);
     if (error)
         throw cv_excep("Unable to write history output file " + record_file + ": " + error.message());
+}
+
+// The file and the system's reason for a failed open (errno is cleared before it).
+std::string open_failure(const char* what, const std::string& file, int error)
+{
+    return std::string("Unable to open history ") + what + " file " + file + ": " +
+           (error ? std::strerror(error) : "open failed");
+}
+
+void read_header(int& marker)
+{
+    try {
+        seed = static_cast<int16_t>(read_le16(history_in));
+        marker = read_le16(history_in);
+    } catch (const std::ios::failure&) {
+        if (!history_in.eof())
+            throw;
+        throw cv_excep("Unable to read history input file " + playback_file +
+                       ": too short to be a history file");
+    }
+}
+
+// The recorded word of this call; the word in force while the next record
+// is for a later frame, and once the file has none left.
+int played_word()
+{
+    if (records_ended)
+        return last_control;
+    try {
+        const int stamp = held_stamp ? *held_stamp : read_le16(history_in) & 0xFFFF;
+        held_stamp.reset();
+        if (stamp == stamp_now())
+            return read_le16(history_in) & RECORDABLE_BITS;
+        held_stamp = stamp;  // the same record is tried on the next call
+    } catch (const std::ios::failure&) {
+        records_ended = true;
+    }
+    return last_control;
+}
+
+// Writes a change.  Playback reads a record on the first call whose frame
+// matches, so every earlier call on this frame that wrote nothing (the old
+// round's last, where a round ends) first gets its word, unchanged.
+void record(int word)
+{
+    const bool same_frame = last_calls && last_calls->frame == frame_counter;
+    const int unwritten = same_frame ? last_calls->unwritten : 0;
+    if (word == last_control) {
+        last_calls = Calls_on_frame{frame_counter, unwritten + 1};
+        return;
+    }
+    for (int i = 0; i < unwritten; ++i)
+        write_words(stamp_now(), last_control);
+    write_words(stamp_now(), word);
+    last_calls = Calls_on_frame{frame_counter, 0};
 }
 
 // Names the same file, whatever the spelling of the path.
@@ -117,14 +186,16 @@ void open_history()
 
     int marker = LIVE_MARKER;
     if (!playback_file.empty()) {
+        errno = 0;
         history_in.open(playback_file, std::ios::in | std::ios::binary);
         if (!history_in.is_open())
-            throw cv_excep("Unable to open history input file");
+            throw cv_excep(open_failure("input", playback_file, errno));
         history_in.exceptions(every_failure);
-        seed = static_cast<int16_t>(read_le16(history_in));
-        marker = read_le16(history_in);
+        read_header(marker);
     }
     held_stamp.reset();
+    records_ended = false;
+    last_calls.reset();
     header_due.reset();
     if (!record_file.empty()) {
         // An existing file is opened without emptying it: a run that ends
@@ -132,9 +203,10 @@ void open_history()
         // write at the end once start_recording has emptied it.
         std::error_code error;
         const bool existed = std::filesystem::exists(record_file, error);
+        errno = 0;
         history_out.open(record_file, std::ios::out | std::ios::binary | std::ios::app);
         if (!history_out.is_open())
-            throw cv_excep("Unable to open history output file");
+            throw cv_excep(open_failure("output", record_file, errno));
         history_out.exceptions(every_failure);
         header_due = Header{seed, marker};
         if (!existed)
@@ -150,27 +222,14 @@ int history_filter(int word)
     int rest = word & ~LIVE_BITS;
 
     if (!playback_file.empty()) {
-        if (rest != 0) {
+        if (rest != 0)
             playback_file.clear();  // the player took over
-        } else {
-            try {
-                const int stamp = held_stamp ? *held_stamp : read_le16(history_in) & 0xFFFF;
-                held_stamp.reset();
-                if (stamp == stamp_now()) {
-                    rest = read_le16(history_in) & RECORDABLE_BITS;
-                } else {
-                    held_stamp = stamp;  // the same record is tried on the next call
-                    rest = last_control;
-                }
-            } catch (const std::ios::failure&) {
-                playback_file.clear();
-                rest = 0;
-            }
-        }
+        else
+            rest = played_word();
     }
 
-    if (!record_file.empty() && rest != last_control)
-        write_words(stamp_now(), rest);
+    if (!record_file.empty())
+        record(rest);
     last_control = rest;
     return rest | live;
 }

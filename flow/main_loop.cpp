@@ -93,20 +93,26 @@ void run_frame()
     link.frame_done();
 }
 
+bool next_round()
+{
+    if (game_state == GAME_NEXT_ROUND) {
+        end_round();
+        time_units = 0;
+    }
+    return game_state != GAME_LEAVE;
+}
+
 void main_loop(Pacing pacing)
 {
     catch_up_ticks();
-    for (;;) {
-        time_units = 0;
+    time_units = 0;
+    do {
         while (game_state == GAME_PLAYING) {
             if (pacing == Pacing::game)
                 wait_for_frame();
             run_frame();
         }
-        if (game_state == GAME_LEAVE)
-            return;
-        end_round();
-    }
+    } while (next_round());
 }
 
 void update_world()

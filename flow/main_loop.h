@@ -26,4 +26,7 @@ enum class Pacing {
 void main_loop(Pacing pacing = Pacing::game);
 // One frame: update, draw, collide, sound, with joystick polls between.
 void run_frame();
+// Between frames: once a round has ended, scores it and sets up the next,
+// the time spent in between dropped.  False when the game is left.
+bool next_round();
 void update_world();

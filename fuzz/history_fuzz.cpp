@@ -1,5 +1,6 @@
-// A playback file is outside input: whatever it holds, playback must end
-// cleanly and hand out only recordable control bits.
+// A playback file is outside input: whatever it holds, playback hands out
+// only recordable control bits, a control always takes over, and a file too
+// short for its header is reported with the game's own text.
 #include <unistd.h>
 
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "base/cv_excep.h"
 #include "flow/history.h"
 #include "flow/main_loop.h"
 
@@ -36,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     try {
         open_history();
-    } catch (const std::exception&) {
+    } catch (const cv_excep&) {
         history_in = std::ifstream();
         history_out = std::ofstream();
         std::remove(played.c_str());
@@ -49,6 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         frame_counter = (frame_counter + 1) & 0x1FFFF;
     }
+    if (history_filter(0x20) != 0x20 || !playback_file.empty())
+        std::abort();
     close_history();
     history_in = std::ifstream();
     std::remove(recorded.c_str());

@@ -25,7 +25,19 @@ expect_eq "no display exit code" 1 "$RC"
 
 run_game -s -k -v"$WORK/none.his"
 expect_eq "missing playback exit code" 1 "$RC"
-expect_eq "missing playback report" "Error: Unable to open history input file" "$OUT"
+expect_eq "missing playback report" \
+  "Error: Unable to open history input file $WORK/none.his: No such file or directory" "$OUT"
+
+printf '\x01' > "$WORK/short.his"
+run_game -s -k -v"$WORK/short.his"
+expect_eq "short playback exit code" 1 "$RC"
+expect_eq "short playback report" \
+  "Error: Unable to read history input file $WORK/short.his: too short to be a history file" "$OUT"
+
+run_game -s -k -h"$WORK/no-such-dir/out.his"
+expect_eq "unwritable recording exit code" 1 "$RC"
+expect_eq "unwritable recording report" \
+  "Error: Unable to open history output file $WORK/no-such-dir/out.his: No such file or directory" "$OUT"
 
 printf '\x01\x00\xff\xff' > "$WORK/game.his"
 run_game -s -k -v"$WORK/game.his" -h"$WORK/game.his"

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "flow/headless_run.h"
@@ -14,7 +16,9 @@
 #include "support/temp_dir.h"
 #include "world/clock.h"
 #include "world/control_word.h"
+#include "world/plane.h"
 #include "world/playerplane.h"
+#include "world/round.h"
 #include "world/world_hash.h"
 #include "world/world_link.h"
 
@@ -60,6 +64,7 @@ protected:
     {
         reset_program_state();
         game_mode = MODE_SINGLE;
+        latency = controls_every;
         record_file = recording;
         playback_file = playback;
         std::ostringstream out;
@@ -79,6 +84,7 @@ protected:
         return run;
     }
     std::string recording, playback;
+    int controls_every = 1;  // the latency option
 };
 
 TEST_F(Headless, EachFrameLeavesItsDigestUntilThePlayerLeaves)
@@ -131,15 +137,113 @@ TEST_F(Headless, PacingAndTheFrameLimitChangeNoFrame)
     EXPECT_NE(play(piloted(0x4321)), reference) << "the seed changes nothing";
 }
 
-TEST_F(Headless, AScriptedGameRecordedPlaysBackFrameForFrame)
+// What the pilots below have seen of their game so far; cleared for each run.
+struct Flight_log {
+    bool crashed = false;
+    bool round_lost = false;  // a round has ended, and a new one begun
+};
+Flight_log flight;
+
+// Takes off, then noses down into the ground, over and over.
+int crashing_pilot()
+{
+    const Playerplane* p = player_plane;
+    flight.crashed = flight.crashed || (p && p->state == PLANE_CRASHED);
+    if (!p || p->state == PLANE_CRASHED || p->state == PLANE_FALLING)
+        return 0;
+    return static_cast<int>(p->on_ground ? CTL_THROTTLE_UP : CTL_PUSH_DOWN);
+}
+
+// Crashes, then holds the quit key while the wreck waits: the quit is taken
+// once the plane is back at home.
+int quitting_pilot()
+{
+    const int word = crashing_pilot();
+    return flight.crashed ? static_cast<int>(CTL_QUIT) : word;
+}
+
+// Loses every life, and from the new round's first call on holds the
+// throttle and fire.
+int boundary_pilot()
+{
+    return flight.round_lost ? static_cast<int>(CTL_THROTTLE_UP | CTL_FIRE) : crashing_pilot();
+}
+
+int holding(int from_frame, int word)
+{
+    return frame_counter >= from_frame ? word : pilot() & ~static_cast<int>(CTL_QUIT);
+}
+
+struct Recorded_game {
+    const char* name;
+    std::function<int()> pilot;
+    int latency = 1;
+    bool ends = false;      // by itself, before the frame limit
+    bool held = true;       // the last record holds a control
+    bool boundary = false;  // two records share a frame number
+};
+
+TEST_F(Headless, ARecordingPlaysBackToTheRecordedGamesEnd)
 {
     const Temp_dir dir;
-    recording = dir.path("scripted.his");
-    const std::vector<Digest> recorded = play(piloted());
-    playback = recording;
-    recording.clear();
-    Headless_run untouched;  // no keys, and the seed is the recording's
-    EXPECT_EQ(play(untouched), recorded);
+    const std::vector<Recorded_game> games = {
+        {"quit held over a wreck", quitting_pilot, 1, true},
+        {"fire held", [] { return holding(30, CTL_FIRE); }},
+        {"fire held, controls every second frame", [] { return holding(30, CTL_FIRE); }, 2},
+        {"turn held", [] { return holding(12, CTL_PULL_UP); }},
+        {"ends with no control", [] { return holding(30, 0); }, 1, false, false},
+        {"change at a lost round's boundary", boundary_pilot, 1, false, true, true},
+    };
+    for (const Recorded_game& game : games) {
+        SCOPED_TRACE(game.name);
+        // The word each frame used, as the history handed it out.
+        std::vector<std::pair<int, int>> words;
+        auto run = [&](std::function<int()> controls) {
+            words.clear();
+            flight = {};
+            Headless_run r;
+            r.controls = std::move(controls);
+            r.max_frames = 1500;
+            r.frame_done = [&] {
+                words.emplace_back(frame_counter, last_control);
+                flight.round_lost = flight.round_lost || game_state == GAME_NEXT_ROUND;
+            };
+            Headless_result result;
+            controls_every = game.latency;
+            const std::vector<Digest> digests = play(r, &result);
+            EXPECT_EQ(result.ended, game.ends);
+            return digests;
+        };
+        recording = dir.path("game.his");
+        playback.clear();
+        const std::vector<Digest> recorded = run(game.pilot);
+        const auto recorded_words = words;
+        const std::vector<uint8_t> file = read_bytes(recording);
+
+        playback = recording;
+        recording.clear();
+        const std::vector<Digest> replayed = run({});  // no keys, and the seed is the recording's
+        EXPECT_EQ(replayed.size(), recorded.size());
+        const auto differ =
+            std::mismatch(recorded.begin(), recorded.end(), replayed.begin(), replayed.end());
+        EXPECT_TRUE(differ.first == recorded.end())
+            << "from frame " << differ.first - recorded.begin();
+        // At a round's end the word makes no difference to the wreck: the words tell.
+        EXPECT_TRUE(words == recorded_words);
+
+        // What each case is about is in the file.
+        if (file.size() < 8) {
+            ADD_FAILURE() << "no record";
+            continue;
+        }
+        const int last_word = file[file.size() - 2] | file[file.size() - 1] << 8;
+        EXPECT_EQ(last_word != 0, game.held);
+        bool shared_stamp = false;
+        for (std::size_t at = 8; at + 4 <= file.size(); at += 4)
+            shared_stamp =
+                shared_stamp || (file[at] == file[at - 4] && file[at + 1] == file[at - 3]);
+        EXPECT_EQ(shared_stamp, game.boundary);
+    }
 }
 
 TEST_F(Headless, TheGamesLinksAreBackAfterARunEvenWhenItFails)

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -112,20 +113,93 @@ TEST_F(History, ControlKeyEndsPlaybackOnItsFrame)
     EXPECT_TRUE(playback_file.empty());
 }
 
-TEST_F(History, EndOfFileGivesZeroThenPlayerWords)
+TEST_F(History, TheWordInForceOutlastsTheFileUntilAControl)
 {
-    // The last record is cut short: playback stops there.
-    std::vector<uint8_t> bytes = history_bytes(1, 0xFFFF, {{0, 0x05}, {2, 0x09}});
-    bytes.pop_back();
-    write_bytes(played, bytes);
-    playback_file = played;
-    record_file = recorded;
-    open_history();
-    EXPECT_EQ(play_frames(0, {0, 0, 0, 0x20}), (std::vector<int>{5, 5, 0, 0x20}));
-    EXPECT_TRUE(playback_file.empty());
-    close_history();
-    // The stop is recorded as a change back to 0 on its frame.
-    EXPECT_EQ(read_bytes(recorded), history_bytes(1, 0xFFFF, {{0, 5}, {2, 0}, {3, 0x20}}));
+    // The recorded game went on with its last word to its own end, so
+    // playback does too, however the file ends; a control takes over.
+    const std::vector<uint8_t> whole = history_bytes(1, 0xFFFF, {{0, 0x05}, {2, 0x09}});
+    std::vector<uint8_t> cut = whole;
+    cut.pop_back();
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::vector<int> used;
+        std::vector<Record> copy;
+    };
+    const std::vector<Case> cases = {
+        {"ends after a record",
+         whole,
+         {5, 5, 9, 9, 9, 0x20, 0},
+         {{0, 5}, {2, 9}, {5, 0x20}, {6, 0}}},
+        {"last record cut short", cut, {5, 5, 5, 5, 5, 0x20, 0}, {{0, 5}, {5, 0x20}, {6, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        write_bytes(played, c.bytes);
+        playback_file = played;
+        record_file = recorded;
+        open_history();
+        start_recording();
+        EXPECT_EQ(play_frames(0, {0, 0, 0, 0, 0}),
+                  std::vector<int>(c.used.begin(), c.used.begin() + 5));
+        EXPECT_FALSE(playback_file.empty());
+        EXPECT_EQ(play_frames(5, {0x20, 0}), std::vector<int>(c.used.begin() + 5, c.used.end()));
+        EXPECT_TRUE(playback_file.empty());
+        close_history();
+        // Recorded while played, the file ends as the played one, then the player's words.
+        EXPECT_EQ(read_bytes(recorded), history_bytes(1, 0xFFFF, c.copy));
+    }
+}
+
+TEST_F(History, CallsSharingAFrameEachReadTheirOwnRecord)
+{
+    // The frame that ends a round is not counted: the old round's last call
+    // and the new round's first have one frame number.
+    struct Call {
+        int frame, word;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Call> calls;
+        std::vector<Record> written;
+    };
+    const std::vector<Case> cases = {
+        {"change on the second call",
+         {{0, 0x20}, {1, 0x20}, {1, 0x08}, {2, 0x08}},
+         {{0, 0x20}, {1, 0x20}, {1, 0x08}}},
+        {"change on both",
+         {{0, 0x20}, {1, 0x01}, {1, 0x08}, {2, 0}},
+         {{0, 0x20}, {1, 1}, {1, 8}, {2, 0}}},
+        {"change on the first",
+         {{0, 0x20}, {1, 0x01}, {1, 0x01}, {2, 0}},
+         {{0, 0x20}, {1, 1}, {2, 0}}},
+        {"first call of the run", {{0, 0}, {0, 0x10}, {1, 0}}, {{0, 0}, {0, 0x10}, {1, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        record_file = recorded;
+        open_history();
+        std::vector<int> words;
+        for (const Call& call : c.calls) {
+            frame_counter = call.frame;
+            words.push_back(history_filter(call.word));
+        }
+        close_history();
+        EXPECT_EQ(read_bytes(recorded), history_bytes(0, 0xFFFF, c.written));
+
+        reset();
+        std::filesystem::rename(recorded, played);
+        playback_file = played;
+        open_history();
+        std::vector<int> replayed;
+        for (const Call& call : c.calls) {
+            frame_counter = call.frame;
+            replayed.push_back(history_filter(0));
+        }
+        EXPECT_EQ(replayed, words);
+    }
 }
 
 TEST_F(History, RecordingDuringPlaybackCopiesTheFile)
@@ -138,8 +212,8 @@ TEST_F(History, RecordingDuringPlaybackCopiesTheFile)
     playback_file = played;
     record_file = recorded;
     open_history();
-    // Up to the frame of the last record; the next one would meet the end of the file.
-    play_frames(0, std::vector<int>(3 * 2999 + 2, 0));
+    // On past the last record: the end of the file adds nothing.
+    play_frames(0, std::vector<int>(3 * 3000 + 20, 0));
     close_history();
     EXPECT_EQ(read_bytes(recorded), original);
 }
@@ -180,8 +254,14 @@ TEST_F(History, OpenFailuresHaveTheirOwnTexts)
         std::string playback, record, error;
     };
     const std::vector<Case> cases = {
-        {dir.path("missing.his"), "", "Unable to open history input file"},
-        {"", dir.path("no-such-dir/out.his"), "Unable to open history output file"},
+        {dir.path("missing.his"), "",
+         "Unable to open history input file " + dir.path("missing.his") +
+             ": No such file or directory"},
+        {"", dir.path("no-such-dir/out.his"),
+         "Unable to open history output file " + dir.path("no-such-dir/out.his") +
+             ": No such file or directory"},
+        {"", dir.path(""),
+         "Unable to open history output file " + dir.path("") + ": Is a directory"},
         {played, played, "Unable to record onto the history file being played back"},
     };
     write_bytes(played, history_bytes(1, 0xFFFF, {{0, 1}}));
@@ -201,11 +281,22 @@ TEST_F(History, OpenFailuresHaveTheirOwnTexts)
     EXPECT_EQ(read_bytes(played), history_bytes(1, 0xFFFF, {{0, 1}}));
 }
 
-TEST_F(History, HeaderShorterThanFourBytesFails)
+TEST_F(History, HeaderShorterThanFourBytesIsNamed)
 {
-    write_bytes(played, {0x01, 0x02, 0x03});
-    playback_file = played;
-    EXPECT_THROW(open_history(), std::ios::failure);
+    for (const std::vector<uint8_t>& bytes :
+         std::vector<std::vector<uint8_t>>{{}, {1}, {1, 2}, {1, 2, 3}}) {
+        SCOPED_TRACE(bytes.size());
+        reset();
+        write_bytes(played, bytes);
+        playback_file = played;
+        try {
+            open_history();
+            ADD_FAILURE() << "no exception";
+        } catch (const cv_excep& e) {
+            EXPECT_EQ(std::string(e.what()), "Unable to read history input file " + played +
+                                                 ": too short to be a history file");
+        }
+    }
 }
 
 TEST_F(History, RecordsReachTheFileAsTheyAreMade)
@@ -296,9 +387,9 @@ TEST_F(History, PlaybackFromAPipeReadsAsFromAFile)
         expected.push_back(r.word);
     }
     EXPECT_EQ(play_frames(0, std::vector<int>(expected.size(), 0)), expected);
+    EXPECT_EQ(play_frames(2 * 7000, {0, 0}), (std::vector<int>{0x11, 0x11}))
+        << "past the end of the pipe the last word holds";
     EXPECT_FALSE(playback_file.empty());
-    play_frames(2 * 7000, {0, 0});
-    EXPECT_TRUE(playback_file.empty()) << "the end of the pipe ends playback";
 }
 
 TEST_F(History, StreamHelpersRoundTrip)

@@ -64,7 +64,7 @@ TEST(Round_win, BombingEveryEnemyTargetRaisesTheLevel)
     EXPECT_GE(countdown, 72);
     EXPECT_LE(countdown, 73);
     const int after_countdown = player->score;  // birds and oxen may still have scored
-    end_round();
+    driver.next_round();
 
     EXPECT_EQ(level, 1);
     EXPECT_EQ(game_state, GAME_PLAYING);

@@ -1,7 +1,7 @@
 #pragma once
 // Drives the world without a screen: rules in, control words in frame by
-// frame, the frame stepped in main-loop order (update, collisions, sounds;
-// drawing left out), a digest of the world state out.
+// frame, the game's own frame and round step with a link that draws
+// nothing, a digest of the world state out.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "flow/game_link.h"
+#include "flow/loop_link.h"
 #include "flow/main_loop.h"
 #include "flow/options.h"
+#include "presentation/input/controls.h"
 #include "presentation/sound/sound_requests.h"
 #include "support/option_state.h"
 #include "world/collisions.h"
@@ -67,6 +69,22 @@ inline void put_in_air(Plane* p, int x0, int y0, int speed, int heading, bool fl
     p->set_velocity(speed, heading);
 }
 
+// The window's link without the window: a test's look between the passes
+// where the frame would be drawn, sounds decided and ticked as the game does.
+class Driver_link : public Loop_link {
+public:
+    std::function<void()> between_passes;
+
+    void count_tick() override { sound_tick(); }
+    void draw_frame() override
+    {
+        if (between_passes)
+            between_passes();
+    }
+    void update_sounds() override { ::update_sounds(); }
+    void flush_keys() override { ::flush_keys(); }
+};
+
 class World_driver {
 public:
     // Words by frame: script[n] is read on the n-th control frame stepped.
@@ -78,6 +96,7 @@ public:
         control_reader = scripted_word;
         saved_clock = tick_source;
         tick_source = passing_clock;
+        set_loop_link(&link);
         ticks_seen = tick_count();
         setup_round();
     }
@@ -85,6 +104,7 @@ public:
     {
         delete_objects(world_objects);
         player_plane = nullptr;
+        set_loop_link(nullptr);
         connect_world();
         tick_source = saved_clock;
         active() = nullptr;
@@ -93,16 +113,22 @@ public:
     World_driver(const World_driver&) = delete;
     World_driver& operator=(const World_driver&) = delete;
 
-    // One frame; between_passes runs where the drawing would.
-    uint64_t step(const std::function<void()>& between_passes = {})
+    // One frame of the game's; between_passes runs where the drawing would.
+    uint64_t step(std::function<void()> between_passes = {})
     {
-        update_world();
-        if (between_passes)
-            between_passes();
-        detect_collisions();
-        update_sounds();
+        link.between_passes = std::move(between_passes);
+        run_frame();
+        link.between_passes = {};
         ++frames;
         return world_hash();
+    }
+
+    // The main loop's step after a frame: the next round once one has ended.
+    void next_round()
+    {
+        if (game_state == GAME_NEXT_ROUND)
+            ++rounds;
+        ::next_round();
     }
 
     // As the main loop does: frames, and the next round when one ends,
@@ -112,10 +138,7 @@ public:
         std::vector<uint64_t> hashes;
         for (int i = 0; i < count && game_state != GAME_LEAVE; ++i) {
             hashes.push_back(step());
-            if (game_state == GAME_NEXT_ROUND) {
-                end_round();
-                ++rounds;
-            }
+            next_round();
         }
         return hashes;
     }
@@ -158,6 +181,7 @@ private:
     std::vector<unsigned> script;
     std::size_t read = 0;
     int32_t (*saved_clock)() = nullptr;
+    Driver_link link;
 };
 
 // A scene built by hand: a clean world with the given rules, the objects

@@ -106,8 +106,7 @@ TEST(World_run, SoundSideStateLeavesTheHashAlone)
         over_targets();
         for (int i = 0; i < 1500 && game_state != GAME_LEAVE; ++i) {
             quiet.push_back(driver.step());
-            if (game_state == GAME_NEXT_ROUND)
-                end_round();
+            driver.next_round();
         }
     }
     int slides = 0, shots = 0, frags = 0;
@@ -133,8 +132,7 @@ TEST(World_run, SoundSideStateLeavesTheHashAlone)
         over_targets();
         for (std::size_t i = 0; i < quiet.size(); ++i) {
             heard.push_back(driver.step(other_sound_side));
-            if (game_state == GAME_NEXT_ROUND)
-                end_round();
+            driver.next_round();
         }
     }
     // The game had all of them to hear.
