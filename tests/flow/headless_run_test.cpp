@@ -18,7 +18,7 @@
 #include "world/control_word.h"
 #include "world/plane.h"
 #include "world/playerplane.h"
-#include "world/round.h"
+#include "world/round_state.h"
 #include "world/world_hash.h"
 #include "world/world_link.h"
 
