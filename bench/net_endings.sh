@@ -9,9 +9,9 @@
 # Usage: bench/net_endings.sh [build directory] [games] [at once]
 # (BENCH_SHORT=1 plays two games; KEEP=1 keeps the games' directories.)
 set -euo pipefail
-BUILD=$(realpath "${1:-build}")
-if [ -n "${BENCH_SHORT:-}" ]; then GAMES=${2:-2} AT_ONCE=${3:-2}; else GAMES=${2:-120} AT_ONCE=${3:-6}; fi
 SRC=$(realpath "$(dirname "$0")/..")
+BUILD=$(realpath "${1:-$SRC/build}")
+if [ -n "${BENCH_SHORT:-}" ]; then GAMES=${2:-2} AT_ONCE=${3:-2}; else GAMES=${2:-120} AT_ONCE=${3:-6}; fi
 set -- "$BUILD/corvane3" "$SRC"
 source "$SRC/tests/e2e/lib.sh"
 source "$SRC/tests/e2e/net_lib.sh"

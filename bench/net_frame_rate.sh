@@ -7,8 +7,8 @@
 # played to its end fails the run.
 # Usage: bench/net_frame_rate.sh [build directory]
 set -euo pipefail
-BUILD=$(realpath "${1:-build}")
 SRC=$(realpath "$(dirname "$0")/..")
+BUILD=$(realpath "${1:-$SRC/build}")
 # The network tests' helpers run the copies; they want the game binary first.
 set -- "$BUILD/corvane3" "$SRC"
 source "$SRC/tests/e2e/lib.sh"
