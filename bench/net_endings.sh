@@ -26,6 +26,7 @@ fi
 
 # One game; prints "differing gave_up late" for it.
 one_game() {  # number
+  stop_own_processes_at_exit
   WORK=$ROOT/game$1
   mkdir -p "$WORK"
   hold_port PORT

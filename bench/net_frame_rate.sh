@@ -40,6 +40,7 @@ single_player() {
 }
 
 run_case() {  # name clients spoiling-options [driver answer]
+  stop_own_processes_at_exit
   WORK=$WORK/$1
   mkdir -p "$WORK"
   hold_port PORT

@@ -32,6 +32,11 @@ stop_everything_at_exit() {
   trap 'exit 130' INT
   trap 'exit 143' TERM
 }
+# The same for a part of such a script run in the background: once it is
+# gone, what it left running is no longer found under the script.
+stop_own_processes_at_exit() {
+  trap "kill \$(descendants $BASHPID) 2>/dev/null || true" EXIT
+}
 
 expect_eq() {  # what, expected, actual
   [ "$2" == "$3" ] || fail "$1: expected [$2], got [$3]"
