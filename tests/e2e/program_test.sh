@@ -11,10 +11,15 @@ first=$(head -n1 <<<"$OUT")
   fail "first usage line: $first"
 expect_eq "-H usage text" "$usage_tail" "$(tail -n +2 <<<"$OUT")"
 
-run_game -H -x
-expect_eq "wrong option exit code" 0 "$RC"
-expect_eq "wrong option first message" "Unrecognized option: -x" "$(head -n1 <<<"$OUT")"
-expect_eq "usage shown once after it" 1 "$(grep -c '^Usage: corvane3' <<<"$OUT")"
+# A wrong command line is a failure a script can tell: exit code 2, with
+# help asked for or not.
+for args in "-Z" "-H -x"; do
+  read -ra words <<<"$args"
+  run_game "${words[@]}"
+  expect_eq "$args exit code" 2 "$RC"
+  expect_eq "$args first message" "Unrecognized option: ${args#-H }" "$(head -n1 <<<"$OUT")"
+  expect_eq "$args usage once after it" "$usage_tail" "$(tail -n +3 <<<"$OUT")"
+done
 
 run_game "-yx%d%s%n"
 expect_eq "percent kept" "Option -y requires a valid integer, not: x%d%s%n" "$(head -n1 <<<"$OUT")"
