@@ -24,9 +24,14 @@ done
 run_game "-yx%d%s%n"
 expect_eq "percent kept" "Option -y requires a valid integer, not: x%d%s%n" "$(head -n1 <<<"$OUT")"
 
+# Without a display the report says so, and what to do.
+no_display="): run the game in an X session, or set DISPLAY to an X display it may use (Xvfb makes one without a screen)"
 run_game -s -k
 expect_eq "no display exit code" 1 "$RC"
-[[ "$OUT" == Error:\ * ]] || fail "no display report: $OUT"
+expect_eq "no display report" "Error: No X display could be opened (DISPLAY is not set$no_display" "$OUT"
+DISPLAY=:65533 run_game -s -k
+expect_eq "display refused exit code" 1 "$RC"
+expect_eq "display refused report" "Error: No X display could be opened (DISPLAY is \":65533\"$no_display" "$OUT"
 
 run_game -s -k -v"$WORK/none.his"
 expect_eq "missing playback exit code" 1 "$RC"
@@ -47,7 +52,7 @@ expect_eq "kept recording untouched" "0100ffff0300200009000000" "$(xxd -p "$WORK
 # A failed close while another error unwinds: the first error is reported.
 run_game -s -k -h/dev/full
 expect_eq "first error exit code" 1 "$RC"
-[[ "$OUT" == "Error: Allegro: set_gfx_mode(int,int,int,int,int): "* ]] || fail "first error kept: $OUT"
+expect_eq "first error kept" "Error: No X display could be opened (DISPLAY is not set$no_display" "$OUT"
 
 # With a display the messages go to the message window.
 start_xvfb
