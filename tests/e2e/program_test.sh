@@ -54,8 +54,45 @@ run_game -s -k -h/dev/full
 expect_eq "first error exit code" 1 "$RC"
 expect_eq "first error kept" "Error: No X display could be opened (DISPLAY is not set$no_display" "$OUT"
 
-# With a display the messages go to the message window.
+# The real message window: it shows the text, Return dismisses it, and
+# nothing lands on standard error beside it (xmessage's warnings included).
 start_xvfb
+trap 'stop_game; cleanup' EXIT
+# Dark pixels on the first line of a message window's text.
+first_line_ink() {  # picture
+  local width
+  width=$(identify -format %w "$WORK/$1.png")
+  convert "$WORK/$1.png" -crop "$((width - 30))x14+22+5" +repage txt:- | grep -c '#000000' || true
+}
+# Waits for the message window, waits until its text is drawn (a loaded
+# machine draws late) and presses Return, its OK button.
+answer_message() {  # picture name
+  local window= shown= _
+  for _ in $(seq 300); do
+    shown=$(pgrep -P "$GAME_PID" -x xmessage || true)
+    window=$(xdotool search --name '^xmessage$' 2>/dev/null | head -n1 || true)
+    [ -n "$shown" ] && [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "no message window came"
+  for _ in $(seq 40); do
+    import -window "$window" "$WORK/$1.png" 2>/dev/null && [ "$(first_line_ink "$1")" -gt 100 ] && break
+    sleep 0.25
+  done
+  [ "$(first_line_ink "$1")" -gt 100 ] || fail "the $1 window shows no text"
+  xdotool windowfocus --sync "$window" key Return
+  for _ in $(seq 100); do kill -0 "$shown" 2>/dev/null || return 0; sleep 0.1; done
+  fail "the $1 window stayed after Return"
+}
+# In a UTF-8 locale xmessage would warn about the charsets its fonts lack.
+start_game --env LC_ALL=C.UTF-8 -Zé
+answer_message wrong_option
+answer_message usage
+wait_game 30
+expect_eq "real window exit code" 2 "$RC"
+expect_eq "nothing on standard error" "" "$(cat "$WORK/stderr")"
+
+# With a display the messages go to the message window.
 install_message_stub
 run_game -H -qx
 expect_eq "window run exit code" 0 "$RC"
