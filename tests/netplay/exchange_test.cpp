@@ -14,6 +14,11 @@
 namespace {
 const int GONE = -32768;
 
+std::string bytes_long(const testing::TestParamInfo<Bytes>& info)
+{
+    return std::to_string(info.param.size()) + "_bytes";
+}
+
 class Server_exchange : public Net_test {
 protected:
     // The server is player 2; its clients are players 0 and 1.
@@ -78,7 +83,8 @@ TEST_P(Server_exchange_wrong_length, PutsItsSenderOut)
 
 INSTANTIATE_TEST_SUITE_P(Words, Server_exchange_wrong_length,
                          testing::Values(Bytes{0x00}, Bytes{0x00, 0x04, 0x00},
-                                         Bytes{0, 0, 0, 0, 0, 0, 0, 0}));
+                                         Bytes{0, 0, 0, 0, 0, 0, 0, 0}),
+                         bytes_long);
 
 // The silent client is told that it is out, in place of this frame's
 // relay, and its conn stays open to carry that to it: a client that was
@@ -175,7 +181,8 @@ TEST_P(Client_exchange_wrong_length, CountsAsTheServerGone)
 INSTANTIATE_TEST_SUITE_P(Relays, Client_exchange_wrong_length,
                          testing::Values(Bytes{0x00, 0x10, 0x00, 0x20},
                                          Bytes{0x00, 0x10, 0x00, 0x20, 0x00},
-                                         Bytes{0, 1, 0, 2, 0, 3, 0, 4}));
+                                         Bytes{0, 1, 0, 2, 0, 3, 0, 4}),
+                         bytes_long);
 
 TEST_F(Client_exchange, ASilentServerIsGivenUpInBoundedTime)
 {
