@@ -24,8 +24,8 @@ PALETTE palette;
 std::string no_display_report()
 {
     const char* display = std::getenv("DISPLAY");
-    const std::string which = display && *display ? "DISPLAY is \"" + std::string(display) + "\""
-                                                   : "DISPLAY is not set";
+    const std::string which =
+        display && *display ? "DISPLAY is \"" + std::string(display) + "\"" : "DISPLAY is not set";
     return "No X display could be opened (" + which +
            "): run the game in an X session, or set DISPLAY to an X display it may use "
            "(Xvfb makes one without a screen)";

@@ -169,8 +169,8 @@ TEST_P(Client_exchange_wrong_length, CountsAsTheServerGone)
     send_bytes(server(), GetParam());
     const Cerr_capture said;
     EXPECT_TRUE(exchange_control_words(0x0004));
-    EXPECT_EQ(said.text(),
-              "The server sent " + std::to_string(GetParam().size()) + " bytes instead of 6; playing on alone\n");
+    EXPECT_EQ(said.text(), "The server sent " + std::to_string(GetParam().size()) +
+                               " bytes instead of 6; playing on alone\n");
     EXPECT_EQ(server_conn, nullptr);
     for (int p : {0, 2, 3})
         EXPECT_EQ(player_control_word(p), GONE);

@@ -90,7 +90,8 @@ TEST_F(Config, OverlongLinesAreSkippedWhole)
     const std::string overlong = "port=" + std::string(3000, '9') + "\n";
     {
         const Config_reports reports;
-        EXPECT_EQ(keys_of("[internet]\n" + overlong + "forceport=1\n", "internet"), (Keys{{"forceport", "1"}}));
+        EXPECT_EQ(keys_of("[internet]\n" + overlong + "forceport=1\n", "internet"),
+                  (Keys{{"forceport", "1"}}));
         ASSERT_EQ(reports.lines().size(), 1u);
         EXPECT_NE(reports.lines()[0].find("is longer than 1023 characters"), std::string::npos);
     }

@@ -89,8 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_STREQ(ipx_udp_broadcast, "127.255.255.255");
                     }},
         Config_case{"the_second_section_wins_for_disable",
-                    "[ipx]\ndisable=1\n[ipx_win]\ndisable=no\n",
-                    0,
+                    "[ipx]\ndisable=1\n[ipx_win]\ndisable=no\n", 0,
                     [] {
                         EXPECT_EQ(ipx_disabled, 0);
                         EXPECT_EQ(driver_find(DRIVER_IPX_WIN)->detect(), 2);
