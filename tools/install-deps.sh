@@ -23,14 +23,12 @@ missing_packages() {  # packages...
 # a lock, before it changes anything: it is run again until the lock is
 # free or the wait is over.
 apt_get() {  # apt-get arguments...
-  local errors rc deadline=$((SECONDS + lock_wait)) told=
-  errors=$(mktemp)
+  local rc deadline=$((SECONDS + lock_wait)) told=
   while :; do
     rc=0
     "${as_root[@]}" env LC_ALL=C DEBIAN_FRONTEND=noninteractive apt-get "$@" 2>"$errors" || rc=$?
     if [ $rc -eq 0 ] || ! grep -q '^E: Could not get lock' "$errors" || [ $SECONDS -ge $deadline ]; then
       cat "$errors" >&2
-      rm -f "$errors"
       return $rc
     fi
     if [ -z "$told" ]; then
@@ -64,5 +62,7 @@ mapfile -t missing < <(missing_packages "$@")
 as_root=()
 [ "$(id -u)" -ne 0 ] && as_root=(sudo)
 echo "Installing: ${missing[*]}"
+errors=$(mktemp)
+trap 'rm -f "$errors"' EXIT
 apt_get update -qq
 apt_get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
