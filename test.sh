@@ -7,7 +7,15 @@
 # non-zero then.
 set -uo pipefail
 cd "$(dirname "$0")"
-bash tools/install-deps.sh build-essential cmake pkg-config clang libclang-rt-14-dev \
+# The sanitizers' runtime that goes with the release's clang: a package of
+# its own from Debian 12 on (in older releases clang's packages hold it); the
+# package is named too while apt knows no packages yet.
+sanitizer_runtime() {
+  if apt-cache show libclang-rt-dev >/dev/null 2>&1 || ! apt-cache show clang >/dev/null 2>&1; then
+    echo libclang-rt-dev
+  fi
+}
+bash tools/install-deps.sh build-essential cmake pkg-config clang $(sanitizer_runtime) \
   liballegro4-dev libx11-dev libgtest-dev googletest libbenchmark-dev \
   xvfb xdotool x11-apps x11-utils imagemagick sox freepats iproute2 nftables || exit 1
 jobs=${JOBS:-$(nproc)}  # builds and ctest at once; JOBS sets it

@@ -14,7 +14,10 @@
 
 namespace {
 bool library_up = false;
-}
+// A wrong command line ends the way programs end for one, so that a script
+// can tell it from a game played.
+constexpr int WRONG_COMMAND_LINE = 2;
+}  // namespace
 
 // The library's own allegro_init, keeping its result for those who ask.
 void start_allegro()
@@ -64,18 +67,20 @@ int game_main(int argc, char** argv)
     try {
         Guard library(start_allegro, shutdown_allegro);
         try {
+            bool wrong_option = false;
             try {
                 std::vector<std::string> args(argv + 1, argv + (argc > 1 ? argc : 1));
                 parse_options(args);
             } catch (const std::exception& e) {
                 show_message(e.what());
                 show_help = true;
+                wrong_option = true;
             }
             if (show_help)
                 show_message(usage_text());
             else
                 run_game();
-            return 0;
+            return wrong_option ? WRONG_COMMAND_LINE : 0;
         } catch (const Stop_signal& stop) {
             return 128 + stop.number;  // the run has shut down: nothing to report
         } catch (const std::exception& e) {

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace {
@@ -30,11 +31,37 @@ bool window_available()
     return false;
 }
 
+// xmessage warns on standard error about the charsets its fonts lack in a
+// UTF-8 locale, at every window.  The library hands it Latin-1 text, which
+// the C locale shows as it is; only the window's program is given it.
+class C_locale_for_the_window {
+public:
+    C_locale_for_the_window()
+    {
+        if (const char* value = std::getenv("LC_ALL"))
+            saved = value;
+        setenv("LC_ALL", "C", 1);
+    }
+    ~C_locale_for_the_window()
+    {
+        if (saved)
+            setenv("LC_ALL", saved->c_str(), 1);
+        else
+            unsetenv("LC_ALL");
+    }
+    C_locale_for_the_window(const C_locale_for_the_window&) = delete;
+    C_locale_for_the_window& operator=(const C_locale_for_the_window&) = delete;
+
+private:
+    std::optional<std::string> saved;
+};
+
 }  // namespace
 
 void show_message(const std::string& text)
 {
     if (window_available()) {
+        const C_locale_for_the_window locale;
         // Never a format string: every '%' is shown as typed.
         allegro_message("%s", text.c_str());
         return;

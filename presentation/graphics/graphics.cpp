@@ -2,6 +2,7 @@
 
 #include <allegro.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "base/cv_excep.h"
@@ -19,17 +20,27 @@ BITMAP* back_buffer = nullptr;
 namespace {
 PALETTE palette;
 
+// Says what a player without a display can do about it.
+std::string no_display_report()
+{
+    const char* display = std::getenv("DISPLAY");
+    const std::string which =
+        display && *display ? "DISPLAY is \"" + std::string(display) + "\"" : "DISPLAY is not set";
+    return "No X display could be opened (" + which +
+           "): run the game in an X session, or set DISPLAY to an X display it may use "
+           "(Xvfb makes one without a screen)";
+}
+
 void open_mode()
 {
-    const std::string failure = "Allegro: set_gfx_mode(int,int,int,int,int): ";
     // Without a display the library never started, and has no driver to try.
     if (!system_driver)
-        throw cv_excep(failure + "no display to open a window on");
+        throw cv_excep(no_display_report());
     if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, 640, 480, 0, 0) == 0)
         return;
     if (set_gfx_mode(GFX_AUTODETECT, 640, 480, 0, 0) == 0)
         return;
-    throw cv_excep(failure + allegro_error);
+    throw cv_excep(std::string("Allegro: set_gfx_mode(int,int,int,int,int): ") + allegro_error);
 }
 }  // namespace
 

@@ -4,7 +4,9 @@ source "$(dirname "$0")/lib.sh"
 
 start_xvfb
 install_message_stub
-mkdir -p "$WORK/data/images"
+# The folders as a fresh checkout has them, each with its README.
+cp -r "$SRC/data" "$WORK/data"
+pictures() { find "$WORK/data/images" -name '*.pcx' | wc -l; }
 
 # Runs the game until it ends by itself, or stops it once it has had time to
 # start up (a game that plays on never ends by itself). Sets RC.
@@ -31,7 +33,9 @@ grep -q 'width 640, height 480' "$WORK/xev.log" || fail "no window was sized 640
 grep -q 'MapNotify' "$WORK/xev.log" || fail "no window was shown"
 
 # The 85 pictures that have a file of their own, at their screen sizes.
-expect_eq "pictures written" 85 "$(ls "$WORK/data/images" | wc -l)"
+expect_eq "pictures written" 85 "$(pictures)"
+cmp -s "$SRC/data/images/README.md" "$WORK/data/images/README.md" || fail "the folder's README was touched"
+grep -q README "$WORK/stderr" && fail "the folder's README was taken for a picture: $(cat "$WORK/stderr")"
 for entry in plan0000:32x32 plan0001:32x32 plan1000:32x32 bomb0000:16x16 bomb1000:16x16 \
              targ1330:32x32 debr1000:32x32 frag2700:16x16 fina1300:32x32 fall1100:32x32 \
              floc1000:32x32 bird0000:8x4 bird1000:8x4 ox1000:32x32 pixe0000:1x1 pixe2000:1x1; do
@@ -52,8 +56,8 @@ touch -d '2001-01-01 00:00' "$WORK/data/images"/*.pcx
 before=$(cd "$WORK/data/images" && md5sum *.pcx | md5sum)
 run_game_for_a_while -F -s -k
 [ "$RC" -eq 0 ] || [ "$RC" -eq 143 ] || fail "second run ended with $RC"
-expect_eq "pictures after the second run" 85 "$(ls "$WORK/data/images" | wc -l)"
-expect_eq "nothing rewritten" 0 "$(find "$WORK/data/images" -type f -newermt '2001-01-02' | wc -l)"
+expect_eq "pictures after the second run" 85 "$(pictures)"
+expect_eq "nothing rewritten" 0 "$(find "$WORK/data/images" -name '*.pcx' -newermt '2001-01-02' | wc -l)"
 expect_eq "contents kept" "$before" "$(cd "$WORK/data/images" && md5sum *.pcx | md5sum)"
 
 # A damaged picture is no failure: the game starts with the built-in one.

@@ -124,7 +124,7 @@ start_game() {  # [--dir D] [--display :N] [--answers TEXT] [--env OPTION]... [-
 # (No pipe from cat: grep -q ends at the first match, cat may then die of
 # SIGPIPE, and with pipefail the refusal would go unseen.)
 display_refused() {  # directory
-  grep -qs 'no display to open a window on' "$1/stderr" "$1/out" "$WORK"/messages/*
+  grep -qs 'No X display could be opened' "$1/stderr" "$1/out" "$WORK"/messages/*
 }
 
 find_window() {  # [directory]

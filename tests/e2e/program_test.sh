@@ -11,17 +11,27 @@ first=$(head -n1 <<<"$OUT")
   fail "first usage line: $first"
 expect_eq "-H usage text" "$usage_tail" "$(tail -n +2 <<<"$OUT")"
 
-run_game -H -x
-expect_eq "wrong option exit code" 0 "$RC"
-expect_eq "wrong option first message" "Unrecognized option: -x" "$(head -n1 <<<"$OUT")"
-expect_eq "usage shown once after it" 1 "$(grep -c '^Usage: corvane3' <<<"$OUT")"
+# A wrong command line is a failure a script can tell: exit code 2, with
+# help asked for or not.
+for args in "-Z" "-H -x"; do
+  read -ra words <<<"$args"
+  run_game "${words[@]}"
+  expect_eq "$args exit code" 2 "$RC"
+  expect_eq "$args first message" "Unrecognized option: ${args#-H }" "$(head -n1 <<<"$OUT")"
+  expect_eq "$args usage once after it" "$usage_tail" "$(tail -n +3 <<<"$OUT")"
+done
 
 run_game "-yx%d%s%n"
 expect_eq "percent kept" "Option -y requires a valid integer, not: x%d%s%n" "$(head -n1 <<<"$OUT")"
 
+# Without a display the report says so, and what to do.
+no_display="): run the game in an X session, or set DISPLAY to an X display it may use (Xvfb makes one without a screen)"
 run_game -s -k
 expect_eq "no display exit code" 1 "$RC"
-[[ "$OUT" == Error:\ * ]] || fail "no display report: $OUT"
+expect_eq "no display report" "Error: No X display could be opened (DISPLAY is not set$no_display" "$OUT"
+DISPLAY=:65533 run_game -s -k
+expect_eq "display refused exit code" 1 "$RC"
+expect_eq "display refused report" "Error: No X display could be opened (DISPLAY is \":65533\"$no_display" "$OUT"
 
 run_game -s -k -v"$WORK/none.his"
 expect_eq "missing playback exit code" 1 "$RC"
@@ -54,10 +64,47 @@ expect_eq "kept recording untouched" "0100ffff0300200009000000" "$(xxd -p "$WORK
 # A failed close while another error unwinds: the first error is reported.
 run_game -s -k -h/dev/full
 expect_eq "first error exit code" 1 "$RC"
-[[ "$OUT" == "Error: Allegro: set_gfx_mode(int,int,int,int,int): "* ]] || fail "first error kept: $OUT"
+expect_eq "first error kept" "Error: No X display could be opened (DISPLAY is not set$no_display" "$OUT"
+
+# The real message window: it shows the text, Return dismisses it, and
+# nothing lands on standard error beside it (xmessage's warnings included).
+start_xvfb
+trap 'stop_game; cleanup' EXIT
+# Dark pixels on the first line of a message window's text.
+first_line_ink() {  # picture
+  local width
+  width=$(identify -format %w "$WORK/$1.png")
+  convert "$WORK/$1.png" -crop "$((width - 30))x14+22+5" +repage txt:- | grep -c '#000000' || true
+}
+# Waits for the message window, waits until its text is drawn (a loaded
+# machine draws late) and presses Return, its OK button.
+answer_message() {  # picture name
+  local window= shown= _
+  for _ in $(seq 300); do
+    shown=$(pgrep -P "$GAME_PID" -x xmessage || true)
+    window=$(xdotool search --name '^xmessage$' 2>/dev/null | head -n1 || true)
+    [ -n "$shown" ] && [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "no message window came"
+  for _ in $(seq 40); do
+    import -window "$window" "$WORK/$1.png" 2>/dev/null && [ "$(first_line_ink "$1")" -gt 100 ] && break
+    sleep 0.25
+  done
+  [ "$(first_line_ink "$1")" -gt 100 ] || fail "the $1 window shows no text"
+  xdotool windowfocus --sync "$window" key Return
+  for _ in $(seq 100); do kill -0 "$shown" 2>/dev/null || return 0; sleep 0.1; done
+  fail "the $1 window stayed after Return"
+}
+# In a UTF-8 locale xmessage would warn about the charsets its fonts lack.
+start_game --env LC_ALL=C.UTF-8 -Zé
+answer_message wrong_option
+answer_message usage
+wait_game 30
+expect_eq "real window exit code" 2 "$RC"
+expect_eq "nothing on standard error" "" "$(cat "$WORK/stderr")"
 
 # With a display the messages go to the message window.
-start_xvfb
 install_message_stub
 run_game -H -qx
 expect_eq "window run exit code" 0 "$RC"

@@ -6,12 +6,18 @@
 #include "netplay/session.h"
 #include "netplay/transfer.h"
 #include "netplay/support/net_fixture.h"
+#include "support/cerr_capture.h"
 #include "transport/support/test_clock.h"
 #include "world/control_word.h"
 #include "world/round_state.h"
 
 namespace {
 const int GONE = -32768;
+
+std::string bytes_long(const testing::TestParamInfo<Bytes>& info)
+{
+    return std::to_string(info.param.size()) + "_bytes";
+}
 
 class Server_exchange : public Net_test {
 protected:
@@ -66,7 +72,10 @@ TEST_P(Server_exchange_wrong_length, PutsItsSenderOut)
 {
     send_bytes(links[0].client, encode_word(0x0021));
     send_bytes(links[1].client, GetParam());
+    const Cerr_capture said;
     EXPECT_TRUE(exchange_control_words(0x0001));
+    EXPECT_EQ(said.text(), "Player 1 sent a message of " + std::to_string(GetParam().size()) +
+                               " bytes instead of a control word and is out of the game\n");
     EXPECT_EQ(next_message(links[0].client), (Bytes{0x80, 0x00, 0x00, 0x01}));
     EXPECT_EQ(client_conns.size(), 1u);
     EXPECT_EQ(next_message(links[1].client), farewell_message(2));  // told it is out
@@ -74,7 +83,8 @@ TEST_P(Server_exchange_wrong_length, PutsItsSenderOut)
 
 INSTANTIATE_TEST_SUITE_P(Words, Server_exchange_wrong_length,
                          testing::Values(Bytes{0x00}, Bytes{0x00, 0x04, 0x00},
-                                         Bytes{0, 0, 0, 0, 0, 0, 0, 0}));
+                                         Bytes{0, 0, 0, 0, 0, 0, 0, 0}),
+                         bytes_long);
 
 // The silent client is told that it is out, in place of this frame's
 // relay, and its conn stays open to carry that to it: a client that was
@@ -84,7 +94,9 @@ TEST_F(Server_exchange, AClientSilentForTooLongIsGivenUpAndTold)
     peer_wait_ms = 30;
     send_bytes(links[0].client, encode_word(0x0021));
     const uint32_t start = test_clock::now();
+    const Cerr_capture said;
     EXPECT_TRUE(exchange_control_words(0x0001));
+    EXPECT_EQ(said.text(), "Player 1 has not answered for 0 seconds and is out of the game\n");
     EXPECT_GE(test_clock::now() - start, 30u);  // the whole wait, by the transport's clock
     EXPECT_LE(test_clock::now() - start, 40u);
     EXPECT_EQ(next_message(links[0].client), (Bytes{0x80, 0x00, 0x00, 0x01}));
@@ -155,7 +167,10 @@ class Client_exchange_wrong_length : public Client_exchange,
 TEST_P(Client_exchange_wrong_length, CountsAsTheServerGone)
 {
     send_bytes(server(), GetParam());
+    const Cerr_capture said;
     EXPECT_TRUE(exchange_control_words(0x0004));
+    EXPECT_EQ(said.text(), "The server sent " + std::to_string(GetParam().size()) +
+                               " bytes instead of 6; playing on alone\n");
     EXPECT_EQ(server_conn, nullptr);
     for (int p : {0, 2, 3})
         EXPECT_EQ(player_control_word(p), GONE);
@@ -166,13 +181,16 @@ TEST_P(Client_exchange_wrong_length, CountsAsTheServerGone)
 INSTANTIATE_TEST_SUITE_P(Relays, Client_exchange_wrong_length,
                          testing::Values(Bytes{0x00, 0x10, 0x00, 0x20},
                                          Bytes{0x00, 0x10, 0x00, 0x20, 0x00},
-                                         Bytes{0, 1, 0, 2, 0, 3, 0, 4}));
+                                         Bytes{0, 1, 0, 2, 0, 3, 0, 4}),
+                         bytes_long);
 
 TEST_F(Client_exchange, ASilentServerIsGivenUpInBoundedTime)
 {
     peer_wait_ms = 10;
     const uint32_t start = test_clock::now();
+    const Cerr_capture said;
     EXPECT_TRUE(exchange_control_words(0));
+    EXPECT_EQ(said.text(), "The server has not answered for 0 seconds; playing on alone\n");
     EXPECT_EQ(server_conn, nullptr);
     // A client waits two and a half times the server's wait, then for its
     // farewell's acknowledgement, which never comes.

@@ -17,14 +17,13 @@
 
 namespace {
 
-std::vector<std::string> reports;
-
 struct Report_case {
     const char* name;
     std::string file;
     std::vector<std::string> expected;  // "@" stands for the file's name
     std::function<void()> check;
 };
+void PrintTo(const Report_case& c, std::ostream* out) { *out << c.name; }
 
 class ConfigReport : public testing::TestWithParam<Report_case> {
 protected:
@@ -32,14 +31,10 @@ protected:
     {
         ASSERT_EQ(transport_init(), 0);
         conn_configs.take();
-        reports.clear();
-        saved_report = config_report;
-        config_report = [](const std::string& line) { reports.push_back(line); };
     }
 
     void TearDown() override
     {
-        config_report = saved_report;
         conn_configs.give_back();
         transport_shutdown();
         reset_driver_settings();
@@ -48,7 +43,7 @@ protected:
     static std::string load(const std::string& text) { return load_config_text(text); }
 
     Conn_configs_aside conn_configs;
-    void (*saved_report)(const std::string&) = nullptr;
+    Config_reports reports;
 };
 
 std::string with_file(std::string line, const std::string& file)
@@ -64,7 +59,7 @@ TEST_P(ConfigReport, TellsWhatIsNotUsed)
     std::vector<std::string> expected;
     for (const std::string& line : c.expected)
         expected.push_back(with_file(line, file));
-    EXPECT_EQ(reports, expected);
+    EXPECT_EQ(reports.lines(), expected);
     if (c.check)
         c.check();
 }

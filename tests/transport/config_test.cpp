@@ -8,6 +8,7 @@
 #include <string>
 
 #include "transport/drivers/local_host_driver.h"
+#include "transport/support/config_files.h"
 #include "transport/support/local_fixture.h"
 
 namespace {
@@ -87,7 +88,13 @@ TEST_F(Config, LineSyntax)
 TEST_F(Config, OverlongLinesAreSkippedWhole)
 {
     const std::string overlong = "port=" + std::string(3000, '9') + "\n";
-    EXPECT_EQ(keys_of("[internet]\n" + overlong + "forceport=1\n", "internet"), (Keys{{"forceport", "1"}}));
+    {
+        const Config_reports reports;
+        EXPECT_EQ(keys_of("[internet]\n" + overlong + "forceport=1\n", "internet"),
+                  (Keys{{"forceport", "1"}}));
+        ASSERT_EQ(reports.lines().size(), 1u);
+        EXPECT_NE(reports.lines()[0].find("is longer than 1023 characters"), std::string::npos);
+    }
     // A line of exactly 1022 characters and its line feed is an ordinary line.
     const std::string full = "k=" + std::string(1020, 'v') + "\n";
     EXPECT_EQ(keys_of("[internet]\n" + full + "forceport=1\n", "internet").size(), 2u);
@@ -118,20 +125,22 @@ TEST_F(Config, QueueSizesAndResendRateStayWithinWhatWorks)
     struct Row {
         const char* lines;
         Conn_config expected;
+        std::size_t told;  // values not used, told on the console
     };
     const Row rows[] = {
-        {"conn_outqueue_size=17\nconn_inqueue_size=0\n", {32, 1, 500}},
-        {"conn_outqueue_size=1\n", {16, 16, 500}},          // could never send
-        {"conn_outqueue_size=2\nconn_inqueue_size=3\n", {2, 4, 500}},
-        {"conn_outqueue_size=-4\nconn_inqueue_size=1073741824\n", {16, 16, 500}},
-        {"conn_outqueue_size=99999999999\n", {16, 16, 500}},
-        {"conn_resend_rate=0\n", {16, 16, 500}},
-        {"conn_resend_rate=-1\n", {16, 16, 500}},
-        {"conn_resend_rate=200\nconn_resend_rate=250\n", {16, 16, 250}},
-        {"conn_resend_rate=\n", {16, 16, 500}},
+        {"conn_outqueue_size=17\nconn_inqueue_size=0\n", {32, 1, 500}, 0},
+        {"conn_outqueue_size=1\n", {16, 16, 500}, 1},  // could never send
+        {"conn_outqueue_size=2\nconn_inqueue_size=3\n", {2, 4, 500}, 0},
+        {"conn_outqueue_size=-4\nconn_inqueue_size=1073741824\n", {16, 16, 500}, 2},
+        {"conn_outqueue_size=99999999999\n", {16, 16, 500}, 1},
+        {"conn_resend_rate=0\n", {16, 16, 500}, 1},
+        {"conn_resend_rate=-1\n", {16, 16, 500}, 1},
+        {"conn_resend_rate=200\nconn_resend_rate=250\n", {16, 16, 250}, 0},
+        {"conn_resend_rate=\n", {16, 16, 500}, 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.lines);
+        const Config_reports reports;
         delete local_host_driver.conn_config;
         local_host_driver.conn_config = nullptr;
         ASSERT_EQ(transport_config_load(write(std::string("[conns]\n") + row.lines).c_str()), 0);
@@ -139,6 +148,7 @@ TEST_F(Config, QueueSizesAndResendRateStayWithinWhatWorks)
         EXPECT_EQ(got.outqueue_size, row.expected.outqueue_size);
         EXPECT_EQ(got.inqueue_size, row.expected.inqueue_size);
         EXPECT_EQ(got.resend_rate, row.expected.resend_rate);
+        EXPECT_EQ(reports.lines().size(), row.told);
     }
 }
 

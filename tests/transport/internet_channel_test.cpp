@@ -6,6 +6,7 @@
 #include <string>
 
 #include "transport/drivers/internet/inet_channel.h"
+#include "transport/support/config_files.h"
 
 namespace {
 
@@ -195,27 +196,30 @@ struct Config_case {
     const char* file;
     int detect;
     int port;  // 0: the port before loading
+    bool told;  // the port is told on the console as not used
 };
 
 TEST_F(Internet_channel, ConfigurationKeys)
 {
     const Config_case cases[] = {
-        {"[winsock_win]\ndisable=yes\n", 0, 0},
-        {"[internet]\ndisable=1\n[winsock_win]\ndisable=0\n", 2, 0},
-        {"[internet]\ndisable=y\n", 0, 0},
-        {"[internet]\nport = 3000\n", 2, 3000},
-        {"[internet]\nport=0\n", 2, 0},
-        {"[internet]\nport=65536\n", 2, 0},  // not cut to 16 bits
-        {"[internet]\nport=-5\n", 2, 0},
-        {"[internet]\nport=99999999999999999999\n", 2, 0},
+        {"[winsock_win]\ndisable=yes\n", 0, 0, false},
+        {"[internet]\ndisable=1\n[winsock_win]\ndisable=0\n", 2, 0, false},
+        {"[internet]\ndisable=y\n", 0, 0, false},
+        {"[internet]\nport = 3000\n", 2, 3000, false},
+        {"[internet]\nport=0\n", 2, 0, true},
+        {"[internet]\nport=65536\n", 2, 0, true},  // not cut to 16 bits
+        {"[internet]\nport=-5\n", 2, 0, true},
+        {"[internet]\nport=99999999999999999999\n", 2, 0, true},
     };
     for (const Config_case& c : cases) {
         SCOPED_TRACE(c.file);
+        const Config_reports reports;
         inet_disabled = 0;
         const int before = inet_default_port;
         ASSERT_EQ(load_config(c.file), 0);
         EXPECT_EQ(winsock_win_driver.detect(), c.detect);
         EXPECT_EQ(inet_default_port, c.port ? c.port : before);
+        EXPECT_EQ(reports.lines().size(), c.told ? 1u : 0u);
         inet_default_port = before;
     }
     ASSERT_EQ(load_config("[internet]\nforceport=1\nconn_resend_rate=900\n"), 0);

@@ -23,6 +23,7 @@ struct Parse_case {
     Node node;
     int32_t port;  // -7: the port is left alone
 };
+void PrintTo(const Parse_case& c, std::ostream* out) { *out << '"' << c.text << '"'; }
 
 class IpxParseText : public testing::TestWithParam<Parse_case> {};
 

@@ -34,6 +34,7 @@ struct Reorder_case {
     const char* name;
     uint32_t delay_ms;
 };
+void PrintTo(const Reorder_case& c, std::ostream* out) { *out << c.name; }
 
 class Lossy_reordering : public Lossy_driver, public ::testing::WithParamInterface<Reorder_case> {};
 

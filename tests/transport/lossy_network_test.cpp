@@ -12,6 +12,7 @@ struct Condition_case {
     const char* name;
     Network_conditions conditions;
 };
+void PrintTo(const Condition_case& c, std::ostream* out) { *out << c.name; }
 
 class Lossy_network : public Transport_test, public ::testing::WithParamInterface<Condition_case> {};
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "transport/config.h"
 #include "transport/drivers/internet/inet_settings.h"
 #include "transport/drivers/ipx/ipx_ports.h"
 #include "transport/drivers/ipx/ipx_settings.h"
@@ -53,4 +54,23 @@ void reset_driver_settings()
     ipx_disabled = 0;
     ipx_udp_port = IPX_DEFAULT_UDP_PORT;
     std::strcpy(ipx_udp_broadcast, "127.255.255.255");
+}
+
+namespace {
+Config_reports* catching = nullptr;
+}
+
+Config_reports::Config_reports() : saved(config_report)
+{
+    catching = this;
+    config_report = [](const std::string& line) { catching->caught.push_back(line); };
+}
+
+Config_reports::~Config_reports()
+{
+    config_report = saved;
+    catching = nullptr;
+    if (testing::Test::HasFailure())
+        for (const std::string& line : caught)
+            saved(line);
 }

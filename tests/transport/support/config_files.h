@@ -3,6 +3,7 @@
 // conn settings set aside (a "conns" section reaches every driver) and
 // every driver setting a file can change put back afterwards.
 #include <string>
+#include <vector>
 
 struct Conn_config;
 
@@ -21,3 +22,19 @@ private:
 std::string load_config_text(const std::string& text);
 // The Internet and IPX drivers' settings as they are before any file.
 void reset_driver_settings();
+
+// Takes the lines the configuration would tell on the console, for a test
+// that provokes them; a test that fails shows them after all.
+class Config_reports {
+public:
+    Config_reports();
+    ~Config_reports();
+    Config_reports(const Config_reports&) = delete;
+    Config_reports& operator=(const Config_reports&) = delete;
+
+    const std::vector<std::string>& lines() const { return caught; }
+
+private:
+    void (*saved)(const std::string&);
+    std::vector<std::string> caught;
+};
