@@ -151,7 +151,9 @@ TEST_F(Client_exchange, ADepartedPlayerIsSkippedInLaterRelays)
 TEST_F(Client_exchange, TheFarewellEndsTheLinkToTheServer)
 {
     send_bytes(server(), farewell_message(3));
+    const Cerr_capture said;
     EXPECT_TRUE(exchange_control_words(0));
+    EXPECT_EQ(said.text(), "The server has left the game; playing on alone\n");
     EXPECT_EQ(server_conn, nullptr);
     EXPECT_EQ(next_message(server()), (Bytes{0x00, 0x00}));
     EXPECT_EQ(next_message(server()), (Bytes{0x80, 0x00}));  // the farewell is answered
