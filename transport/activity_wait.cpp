@@ -1,0 +1,80 @@
+#include "transport/activity.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "transport/channel.h"
+#include "transport/conn.h"
+
+namespace {
+// Channels of several drivers cannot be waited on at once: the drivers
+// take turns, each for this long at most.
+constexpr int32_t TURN_MS = 10;
+// A driver that cannot wait is looked at again this soon.
+constexpr int32_t UNWAITABLE_MS = 1;
+
+struct Group {
+    Driver* driver;
+    std::vector<Channel*> channels;
+};
+
+void add_to_group(Channel* channel, void* context)
+{
+    auto& groups = *static_cast<std::vector<Group>*>(context);
+    const auto same = std::find_if(groups.begin(), groups.end(),
+                                   [&](const Group& g) { return g.driver == channel->driver; });
+    if (same != groups.end())
+        same->channels.push_back(channel);
+    else
+        groups.push_back({channel->driver, {channel}});
+}
+
+// A sleep that a signal handler cuts short, as the drivers' waits are.
+void sleep_ms(int32_t ms) { poll(nullptr, 0, ms); }
+
+int rest_on(const Group& group, int32_t ms)
+{
+    if (group.driver->wait_datagrams == nullptr) {
+        sleep_ms(std::min(ms, UNWAITABLE_MS));
+        return 0;
+    }
+    return group.driver->wait_datagrams(group.channels.data(),
+                                        static_cast<int32_t>(group.channels.size()), ms);
+}
+
+// Timed by the steady clock, not the transport's: a clock moved by hand
+// would never let the turns end.
+int take_turns(const std::vector<Group>& groups, int32_t limit_ms)
+{
+    using namespace std::chrono;
+    const auto end = steady_clock::now() + milliseconds(limit_ms);
+    for (;;) {
+        for (const Group& group : groups) {
+            const auto left = duration_cast<milliseconds>(end - steady_clock::now()).count();
+            if (left <= 0)
+                return 0;
+            if (rest_on(group, static_cast<int32_t>(std::min<long long>(left, TURN_MS))) != 0)
+                return 1;
+        }
+    }
+}
+}  // namespace
+
+int transport_wait_activity(int32_t limit_ms)
+{
+    const int32_t limit = std::min(limit_ms, conns_ms_to_next_due());
+    if (limit <= 0)
+        return 0;
+    std::vector<Group> groups;
+    channels_for_each(add_to_group, &groups);
+    if (groups.empty()) {
+        sleep_ms(limit);
+        return 0;
+    }
+    if (groups.size() == 1)
+        return rest_on(groups.front(), limit) != 0 ? 1 : 0;
+    return take_turns(groups, limit);
+}
