@@ -5,6 +5,8 @@
 //
 //   net_game [test options] [game options]
 //     --hashes FILE    one line per frame: frame number and world digest
+//     --times FILE     one line per frame: frame number and the seconds
+//                      since the first frame ended (steady clock)
 //     --quit-at F      the player gives up at frame F (default 300), and
 //                      leaves 200 frames later if the quit was never taken
 //     --max-frames N   give up (exit code 2) when the game has not ended
@@ -24,6 +26,7 @@
 #include <ctime>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -44,6 +47,7 @@ namespace {
 
 struct Test_options {
     std::string hashes;
+    std::string times;
     int quit_at = 300;
     int max_frames = 5000;
     int grace = 200;
@@ -89,6 +93,8 @@ std::vector<std::string> take_test_options(int argc, char** argv)
         };
         if (a == "--hashes")
             test.hashes = value();
+        else if (a == "--times")
+            test.times = value();
         else if (a == "--quit-at")
             test.quit_at = std::stoi(value());
         else if (a == "--max-frames")
@@ -138,6 +144,8 @@ void report_round()
 }
 
 std::ofstream hashes;
+std::ofstream times;
+std::optional<std::chrono::steady_clock::time_point> first_frame_end;
 
 // When the last frame ended: what follows is the leaving.
 std::chrono::steady_clock::time_point last_frame_end;
@@ -145,6 +153,12 @@ std::chrono::steady_clock::time_point last_frame_end;
 void after_frame()
 {
     last_frame_end = std::chrono::steady_clock::now();
+    if (times.is_open()) {
+        if (!first_frame_end)
+            first_frame_end = last_frame_end;
+        times << frame_counter << ' '
+              << std::chrono::duration<double>(last_frame_end - *first_frame_end).count() << '\n';
+    }
     if (frame_counter == test.vanish_at) {
         hashes.flush();
         std::_Exit(3);
@@ -169,6 +183,8 @@ bool play()
         hashes.open(test.hashes);
         run.digests = &hashes;
     }
+    if (!test.times.empty())
+        times.open(test.times);
     const Headless_result result = run_headless(run);
     std::printf("frames %d seconds %.3f fps %.4f\n", result.frames, result.seconds,
                 result.frames / result.seconds);
