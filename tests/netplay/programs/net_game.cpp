@@ -14,6 +14,7 @@
 //     --peer-wait MS   how long a silent copy is waited for
 //     --connect-wait MS  how long a client waits for the server's reply
 //     --vanish-at F    the process ends at frame F without a word (exit 3)
+//     --freeze-at F    the process stops itself (SIGSTOP) after frame F
 //     --loss P --duplicate P --reorder P --delay MS
 //                      also offer a driver that spoils the Internet
 //                      driver's datagrams so
@@ -21,6 +22,7 @@
 // "frames N seconds S fps R" at the end, and "left in S seconds" once the
 // network is shut down.
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -52,6 +54,7 @@ struct Test_options {
     int max_frames = 5000;
     int grace = 200;
     int vanish_at = -1;
+    int freeze_at = -1;
     bool paced = false;
     Network_conditions conditions;
     bool spoil = false;
@@ -103,6 +106,8 @@ std::vector<std::string> take_test_options(int argc, char** argv)
             test.paced = true;
         else if (a == "--vanish-at")
             test.vanish_at = std::stoi(value());
+        else if (a == "--freeze-at")
+            test.freeze_at = std::stoi(value());
         else if (a == "--connect-wait")
             connect_wait_ms = connect_patience_ms = std::stol(value());
         else if (a == "--peer-wait")
@@ -162,6 +167,11 @@ void after_frame()
     if (frame_counter == test.vanish_at) {
         hashes.flush();
         std::_Exit(3);
+    }
+    if (frame_counter == test.freeze_at) {
+        hashes.flush();
+        std::fflush(nullptr);
+        raise(SIGSTOP);
     }
     // A plane kept from taking the quit (shot down at home again and
     // again) would never end its round: its player walks away instead.
