@@ -11,7 +11,9 @@
 
 namespace {
 // Channels of several drivers cannot be waited on at once: the drivers
-// take turns, each for this long at most.
+// take turns, each for this long at most.  A datagram for one may wait a
+// turn of the other; shorter turns would cost more wake-ups than the rest
+// saves.
 constexpr int32_t TURN_MS = 10;
 // A driver that cannot wait is looked at again this soon.
 constexpr int32_t UNWAITABLE_MS = 1;
@@ -53,10 +55,12 @@ int take_turns(const std::vector<Group>& groups, int32_t limit_ms)
     const auto end = steady_clock::now() + milliseconds(limit_ms);
     for (;;) {
         for (const Group& group : groups) {
-            const auto left = duration_cast<milliseconds>(end - steady_clock::now()).count();
-            if (left <= 0)
+            const auto left = end - steady_clock::now();
+            if (left <= steady_clock::duration::zero())
                 return 0;
-            if (rest_on(group, static_cast<int32_t>(std::min<long long>(left, TURN_MS))) != 0)
+            // Rounded up: the last part of a millisecond is a rest too.
+            const auto turn = std::min<long long>(ceil<milliseconds>(left).count(), TURN_MS);
+            if (rest_on(group, static_cast<int32_t>(turn)) != 0)
                 return 1;
         }
     }

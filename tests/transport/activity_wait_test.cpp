@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "transport/drivers/ipx/ipx_settings.h"
 #include "transport/reliable_wire.h"
@@ -174,4 +175,94 @@ TEST_F(Conn_due, ARestEndsWhenAResendFallsDue)
     EXPECT_LT(ms_since(start), WOKEN_IN_MS);
     test_clock::advance(rate + 1);
     EXPECT_EQ(transport_wait_activity(60000), 0);  // due now: no rest at all
+}
+
+namespace {
+// Channels of two drivers: they take turns at waiting.
+class Activity_wait_two_drivers : public Transport_test {
+protected:
+    void SetUp() override
+    {
+        Transport_test::SetUp();
+        ASSERT_TRUE(driver_init(DRIVER_WINSOCK_WIN));
+        local = channel_open(DRIVER_LOCAL_HOST, nullptr);
+        internet = channel_open(DRIVER_WINSOCK_WIN, nullptr);
+        internet_sender = channel_open(DRIVER_WINSOCK_WIN, nullptr);
+        ASSERT_NE(local, nullptr);
+        ASSERT_NE(internet, nullptr);
+        ASSERT_NE(internet_sender, nullptr);
+        const std::string target = std::string("127.0.0.1") + channel_local_address(internet);
+        ASSERT_EQ(channel_set_target(internet_sender, target.c_str()), 0);
+    }
+    Channel* local = nullptr;
+    Channel* internet = nullptr;
+    Channel* internet_sender = nullptr;
+};
+}  // namespace
+
+TEST_F(Activity_wait_two_drivers, EndsWhenEitherHasADatagram)
+{
+    std::thread other([this] {
+        std::this_thread::sleep_for(milliseconds(100));
+        channel_send(internet_sender, "hello", 5);
+    });
+    const auto start = steady_clock::now();
+    EXPECT_EQ(transport_wait_activity(60000), 1);
+    EXPECT_LT(ms_since(start), WOKEN_IN_MS);
+    other.join();
+}
+
+namespace {
+// Two drivers that only rest, each noting the turns it was given.
+std::vector<int32_t> turns;
+int resting_init_channel(Channel*, const char*) { return 0; }
+int resting_wait(Channel* const*, int32_t, int32_t limit_ms)
+{
+    turns.push_back(limit_ms);
+    std::this_thread::sleep_for(milliseconds(limit_ms));
+    return 0;
+}
+
+class Activity_wait_turns : public Transport_test {
+protected:
+    void SetUp() override
+    {
+        Transport_test::SetUp();
+        for (Driver& table : tables) {
+            table = Driver{};
+            table.name = "Resting";
+            table.description = "Test driver";
+            table.driver_class = CLASS_LOCAL;
+            table.detect = [] { return 2; };
+            table.init = [] { return 0; };
+            table.init_channel = resting_init_channel;
+            table.wait_datagrams = resting_wait;
+            const int32_t number = driver_register(0, &table);
+            ASSERT_NE(number, 0);
+            ASSERT_NE(channel_open(number, nullptr), nullptr);
+        }
+        turns.clear();
+    }
+    Driver tables[2];
+};
+}  // namespace
+
+// Each turn is a real rest, however little time is left: a turn of 0 ms
+// would have the rest spin through its last millisecond.
+TEST_F(Activity_wait_turns, EveryTurnRestsAndTheTurnsFillTheLimit)
+{
+    for (int32_t limit : {60, 3, 1}) {
+        SCOPED_TRACE(limit);
+        turns.clear();
+        EXPECT_EQ(transport_wait_activity(limit), 0);
+        ASSERT_FALSE(turns.empty());
+        int32_t total = 0;
+        for (int32_t turn : turns) {
+            EXPECT_GE(turn, 1);
+            EXPECT_LE(turn, 10);
+            total += turn;
+        }
+        EXPECT_GE(total, limit);
+        EXPECT_LE(total, limit + 10);
+    }
 }
