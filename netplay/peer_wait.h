@@ -43,7 +43,8 @@ extern void (*pause_between_polls)();
 extern void (*count_waited_ticks)();
 // Milliseconds until the game's next tick is due; the program installs its
 // own.  A rest never lasts longer than REST_LIMIT_MS, so that a stop signal
-// taken by another thread is still seen at once.
+// taken by another thread (which does not cut this thread's rest short) is
+// still seen within a tenth of a second.
 extern long (*ms_to_next_tick)();
 constexpr long REST_LIMIT_MS = 100;
 // The pause, then the count: every wait for a peer runs this between polls.

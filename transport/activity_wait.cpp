@@ -11,9 +11,8 @@
 
 namespace {
 // Channels of several drivers cannot be waited on at once: the drivers
-// take turns, each for this long at most.  A datagram for one may wait a
-// turn of the other; shorter turns would cost more wake-ups than the rest
-// saves.
+// take turns, each for this long at most: a datagram for one may wait a
+// turn of the other, and shorter turns would wake the copy more often.
 constexpr int32_t TURN_MS = 10;
 // A driver that cannot wait is looked at again this soon.
 constexpr int32_t UNWAITABLE_MS = 1;
