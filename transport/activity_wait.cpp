@@ -16,15 +16,31 @@ namespace {
 constexpr int32_t TURN_MS = 10;
 // A driver that cannot wait is looked at again this soon.
 constexpr int32_t UNWAITABLE_MS = 1;
+// A datagram already waiting when a rest begins is one the caller left
+// there: on a conn it does not poll in this wait, or more than one poll
+// takes in.  It does not end the rest (the caller would only come back at
+// once, and spin), but the rest is this short, so what was left is taken
+// soon.
+constexpr int32_t LEFT_WAITING_MS = 10;
 
 struct Group {
     Driver* driver;
     std::vector<Channel*> channels;
 };
 
-void add_to_group(Channel* channel, void* context)
+struct Open_channels {
+    std::vector<Group> quiet;  // by driver, those with nothing waiting
+    bool left_waiting = false;
+};
+
+void sort_channel(Channel* channel, void* context)
 {
-    auto& groups = *static_cast<std::vector<Group>*>(context);
+    auto& open = *static_cast<Open_channels*>(context);
+    if (channel_query(channel) != 0) {
+        open.left_waiting = true;
+        return;
+    }
+    auto& groups = open.quiet;
     const auto same = std::find_if(groups.begin(), groups.end(),
                                    [&](const Group& g) { return g.driver == channel->driver; });
     if (same != groups.end())
@@ -68,16 +84,20 @@ int take_turns(const std::vector<Group>& groups, int32_t limit_ms)
 
 int transport_wait_activity(int32_t limit_ms)
 {
-    const int32_t limit = std::min(limit_ms, conns_ms_to_next_due());
+    int32_t limit = std::min(limit_ms, conns_ms_to_next_due());
     if (limit <= 0)
         return 0;
-    std::vector<Group> groups;
-    channels_for_each(add_to_group, &groups);
-    if (groups.empty()) {
+    Open_channels open;
+    channels_for_each(sort_channel, &open);
+    if (open.left_waiting)
+        limit = std::min(limit, LEFT_WAITING_MS);
+    const std::vector<Group>& groups = open.quiet;
+    int arrived = 0;
+    if (groups.empty())
         sleep_ms(limit);
-        return 0;
-    }
-    if (groups.size() == 1)
-        return rest_on(groups.front(), limit) != 0 ? 1 : 0;
-    return take_turns(groups, limit);
+    else if (groups.size() == 1)
+        arrived = rest_on(groups.front(), limit);
+    else
+        arrived = take_turns(groups, limit);
+    return arrived != 0 || open.left_waiting ? 1 : 0;
 }

@@ -68,7 +68,10 @@ std::string name_of(const testing::TestParamInfo<Driver_case>& info) { return in
 
 }  // namespace
 
-TEST_P(Activity_wait, EndsAtOnceWhenADatagramWaits)
+// A datagram the caller leaves waiting (on a conn it does not poll now)
+// must not end every rest at once, or the caller spins; but it keeps the
+// rest short.
+TEST_P(Activity_wait, ADatagramLeftWaitingKeepsTheRestShort)
 {
     send();
     // Taken off the socket into the driver's own queue, where a wait on the
@@ -76,9 +79,13 @@ TEST_P(Activity_wait, EndsAtOnceWhenADatagramWaits)
     const auto given_up = steady_clock::now() + std::chrono::seconds(10);
     while (!channel_query(receiver) && steady_clock::now() < given_up)
         std::this_thread::sleep_for(milliseconds(1));
-    const auto start = steady_clock::now();
-    EXPECT_EQ(transport_wait_activity(60000), 1);
-    EXPECT_LT(ms_since(start), WOKEN_IN_MS);
+    for (int rest = 0; rest < 3; ++rest) {
+        const auto start = steady_clock::now();
+        EXPECT_EQ(transport_wait_activity(60000), 1);
+        const long long took = ms_since(start);
+        EXPECT_GE(took, 5);
+        EXPECT_LT(took, WOKEN_IN_MS);
+    }
 }
 
 TEST_P(Activity_wait, LastsItsLimitWhenNothingComes)
