@@ -1,5 +1,6 @@
 #include "flow/headless_run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ostream>
 #include <thread>
@@ -56,12 +57,20 @@ int scripted_controls()
 }
 
 // The game's tick clock from the steady clock: 65536 periods of 1193181 Hz.
-int32_t steady_ticks()
+int64_t steady_us()
 {
     using namespace std::chrono;
     static const steady_clock::time_point start = steady_clock::now();
-    const auto us = duration_cast<microseconds>(steady_clock::now() - start).count();
-    return static_cast<int32_t>(us * 1193181 / 65536 / 1000000);
+    return duration_cast<microseconds>(steady_clock::now() - start).count();
+}
+
+int32_t steady_ticks() { return static_cast<int32_t>(steady_us() * 1193181 / 65536 / 1000000); }
+
+long steady_tick_due_in_ms()
+{
+    const int64_t now = steady_us();
+    const int64_t next = ((now * 1193181 / 65536 / 1000000) + 1) * 65536 * 1000000 / 1193181 + 1;
+    return static_cast<long>(std::max<int64_t>(1, (next - now + 999) / 1000));
 }
 
 // A wait that keeps no core busy, with no timer to wake it.
@@ -71,17 +80,21 @@ Run_step clock_step()
 {
     static int32_t (*saved_source)() = nullptr;
     static void (*saved_wait)() = nullptr;
+    static long (*saved_due)() = nullptr;
     return {"clock", {},
             [] {
                 saved_source = tick_source;
                 saved_wait = wait_for_tick;
+                saved_due = tick_due_in_ms;
                 tick_source = steady_ticks;
                 wait_for_tick = sleep_a_millisecond;
+                tick_due_in_ms = steady_tick_due_in_ms;
                 ticks_seen = tick_count();
             },
             [] {
                 tick_source = saved_source;
                 wait_for_tick = saved_wait;
+                tick_due_in_ms = saved_due;
             }};
 }
 

@@ -2,6 +2,9 @@
 
 #include <allegro.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include "flow/history.h"
 #include "flow/loop_link.h"
 #include "flow/options.h"
@@ -21,6 +24,28 @@ int32_t frame_length = 20;
 namespace {
 int32_t read_timer_ticks() { return timer_ticks.load(); }
 
+// One tick is 65536 periods of the 1,193,181 Hz timer clock.
+constexpr int64_t TICK_US = 65536LL * 1000000 / 1193181;
+
+int64_t steady_us()
+{
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// When the timer last ticked, by the steady clock (0: not yet).
+std::atomic<int64_t> last_tick_us{0};
+
+long real_tick_due_in_ms()
+{
+    const int64_t last = last_tick_us.load();
+    const int64_t now = steady_us();
+    // Before the first tick, or a timer that has stopped: about a tick.
+    if (last == 0 || now - last > 4 * TICK_US)
+        return static_cast<long>(TICK_US / 1000);
+    return static_cast<long>(std::max<int64_t>(1, (last + TICK_US - now + 999) / 1000));
+}
+
 // Waits until the clock has a frame's time in hand, and takes it.
 void wait_for_frame()
 {
@@ -35,12 +60,15 @@ void wait_for_frame()
 }  // namespace
 
 int32_t (*tick_source)() = read_timer_ticks;
+long (*tick_due_in_ms)() = real_tick_due_in_ms;
 
-// Runs on the library's timer thread: the increment and a wake-up for the
-// waiting loop, nothing more.
+// Runs on the library's timer thread: the increment, its time (so a wait
+// on the network knows when the next is due) and a wake-up for the waiting
+// loop, nothing more.
 void timer_tick()
 {
     timer_ticks.fetch_add(1);
+    last_tick_us.store(steady_us());
     signal_tick();
 }
 END_OF_FUNCTION(timer_tick)
@@ -65,6 +93,11 @@ void catch_up_ticks()
     // Every wait passes here.
     stop_if_signalled();
     loop_link().check_window();
+    count_ticks();
+}
+
+void count_ticks()
+{
     for (;;) {
         const int32_t now = tick_count();
         if (now == ticks_seen)
@@ -123,9 +156,12 @@ void update_world()
     if (game_mode == MODE_NETWORK && latency_phase == 0) {
         local_control = control_reader();
         loop_link().flush_keys();
-        // Time spent waiting for a player who left is not made up afterwards.
-        if (exchange_control_words(local_control))
+        // Time spent waiting for a player who left is not made up afterwards:
+        // the wait counted its ticks, and what it counted is dropped.
+        if (exchange_control_words(local_control)) {
+            count_ticks();
             time_units = 0;
+        }
     }
 
     for (auto it = world_objects.begin(); it != world_objects.end();) {

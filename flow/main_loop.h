@@ -12,11 +12,19 @@ extern int32_t frame_length;
 // Where tick_count reads the time; tests replace it with a scripted clock.
 extern int32_t (*tick_source)();
 
+// Milliseconds until the next tick is due, at least 1; the headless clock
+// installs its own.
+extern long (*tick_due_in_ms)();
+
 void timer_tick();
 void start_timer();
 void stop_timer();
 int tick_count();
 void catch_up_ticks();
+// The counting of catch_up_ticks without its look for a stop: for the
+// network's waits, which look for one themselves (a farewell's wait must
+// not be cut off by it).
+void count_ticks();
 
 enum class Pacing {
     game,  // a frame each time the clock has frame_length in hand

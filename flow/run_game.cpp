@@ -34,11 +34,12 @@ void end_stopped_wait()
     stop_if_window_closed();
 }
 
+long next_tick_due() { return tick_due_in_ms(); }
+
 // The dialogue on the program's console, with the command line's choices.
 void start_network(Screen_handover& screen)
 {
-    stop_asked = stop_is_asked;
-    end_stopped_run = end_stopped_wait;
+    connect_network_waits();
     network_options.server = net_role == ROLE_SERVER;
     network_options.server_address = server_address;
     network_options.max_clients = max_clients;
@@ -76,6 +77,14 @@ void run_from(const std::vector<Run_step>& steps, std::size_t i)
 }  // namespace
 
 void run_steps(const std::vector<Run_step>& steps) { run_from(steps, 0); }
+
+void connect_network_waits()
+{
+    stop_asked = stop_is_asked;
+    end_stopped_run = end_stopped_wait;
+    count_waited_ticks = count_ticks;
+    ms_to_next_tick = next_tick_due;
+}
 
 Run_step history_step() { return {"history", {}, open_history, close_history}; }
 

@@ -25,6 +25,9 @@ Run_step recording_step();
 // seeds rand(); the game takes the seed from the clock.
 int16_t clock_seed();
 void start_rules(int16_t first_seed);
+// The network's waits hear a stop as the game's waits do, and count the
+// ticks that pass meanwhile.  The network step does this itself.
+void connect_network_waits();
 // Runs the steps in order, each held by a guard.
 void run_steps(const std::vector<Run_step>& steps);
 

@@ -1,10 +1,10 @@
 #include "netplay/peer_wait.h"
 
-#include <chrono>
+#include <algorithm>
 #include <cstdint>
 #include <optional>
-#include <thread>
 
+#include "transport/activity.h"
 #include "transport/clock_and_locks.h"
 
 long peer_wait_ms = 20000;
@@ -16,15 +16,31 @@ namespace {
 bool never_stop() { return false; }
 void nothing_to_end() {}
 
-// Waits last up to seconds: a pause between polls keeps them from holding a core.
-void short_sleep() { std::this_thread::sleep_for(std::chrono::microseconds(250)); }
+void no_ticks() {}
+long no_tick_due() { return REST_LIMIT_MS; }
+
+// Waits last up to minutes: resting between polls keeps them from holding a
+// core.
+void rest_on_transport()
+{
+    const long limit = std::clamp(ms_to_next_tick(), 1L, REST_LIMIT_MS);
+    transport_wait_activity(static_cast<int32_t>(limit));
+}
 }  // namespace
 
 uint32_t now_ms() { return static_cast<uint32_t>(transport_clock()); }
 
 bool (*stop_asked)() = never_stop;
 void (*end_stopped_run)() = nothing_to_end;
-void (*pause_between_polls)() = short_sleep;
+void (*pause_between_polls)() = rest_on_transport;
+void (*count_waited_ticks)() = no_ticks;
+long (*ms_to_next_tick)() = no_tick_due;
+
+void rest_between_polls()
+{
+    pause_between_polls();
+    count_waited_ticks();
+}
 
 void stop_if_asked()
 {
@@ -50,6 +66,6 @@ bool Peer_wait::until(const std::function<bool()>& poll) const
             if (now - *stopped_at >= static_cast<uint32_t>(STOPPED_FAREWELL_MS))
                 return false;
         }
-        pause_between_polls();
+        rest_between_polls();
     }
 }

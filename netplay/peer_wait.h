@@ -1,7 +1,8 @@
 #pragma once
 // Waiting for a peer: the conns are polled (each poll drives the transport's
-// resends and acknowledgements) with a short pause between polls, so a wait
-// keeps no core busy, and a peer that stays silent is given up in the end.
+// resends and acknowledgements), and between polls the copy rests until a
+// datagram comes, a resend falls due or the game's next tick is due, so a
+// wait keeps no core busy; a peer that stays silent is given up in the end.
 // Waits are timed by the transport's clock: real time in the game, a clock
 // moved by hand in tests.
 #include <cstdint>
@@ -37,9 +38,22 @@ private:
 // taken as unsigned 32-bit, as the transport's.
 uint32_t now_ms();
 
-// Pauses between two polls of a wait: a short sleep; tests move their clock
+// Pauses between two polls of a wait: rests on the transport until there is
+// something to do, at most until the next tick; tests move their clock
 // instead.
 extern void (*pause_between_polls)();
+// What the game does after each pause: it counts the ticks that came (so
+// time waited is time counted, and sound keeps its tempo).  The program
+// installs its own; by default nothing.
+extern void (*count_waited_ticks)();
+// Milliseconds until the game's next tick is due; the program installs its
+// own.  A rest never lasts longer than REST_LIMIT_MS, so that a stop signal
+// taken by another thread (which does not cut this thread's rest short) is
+// still seen within a tenth of a second.
+extern long (*ms_to_next_tick)();
+constexpr long REST_LIMIT_MS = 100;
+// The pause, then the count: every wait for a peer runs this between polls.
+void rest_between_polls();
 
 // How long the game waits for another copy before it counts it as gone, in
 // milliseconds; a client waits two and a half times as long, since the server's own wait

@@ -82,7 +82,7 @@ void accept_clients(Console& console, const Network_options& options,
                 ++index;
                 if (polled % listeners.size() == listeners.size() - 1) {
                     stop_if_asked();
-                    pause_between_polls();
+                    rest_between_polls();
                 }
             }
         }

@@ -15,6 +15,11 @@ void channel_registry_destroy() { channels.destroy(channel_close); }
 
 bool channel_registry_holds(const Channel* channel) { return channels.holds(channel); }
 
+void channels_for_each(void (*visit)(Channel* channel, void* context), void* context)
+{
+    channels.for_each([&](Channel& channel) { visit(&channel, context); });
+}
+
 Channel* channel_open(int32_t driver_number, const char* local_address)
 {
     if (!channels.exists())

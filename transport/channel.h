@@ -25,6 +25,9 @@ int channel_receive(Channel* channel, void* buffer, int32_t capacity, char* send
 int channel_query(Channel* channel);
 int32_t channel_driver_number(const Channel* channel);
 
+// Calls visit(channel, context) for every open channel.
+void channels_for_each(void (*visit)(Channel* channel, void* context), void* context);
+
 // The registry of open channels and its lock (start and end of the transport).
 int channel_registry_create();
 void channel_registry_destroy();

@@ -1,5 +1,8 @@
 #include "transport/conn.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "transport/locked_registry.h"
 #include "transport/reliable.h"
 #include "transport/registry.h"
@@ -15,6 +18,17 @@ int conn_registry_create() { return conns.create(); }
 void conn_registry_destroy() { conns.destroy(conn_close); }
 
 bool conn_registry_holds(const Conn* conn) { return conns.holds(conn); }
+
+int32_t conns_ms_to_next_due()
+{
+    int32_t soonest = INT32_MAX;
+    conns.for_each([&](const Conn& conn) {
+        // Only the reliable layer's conns keep time; a driver's own do not.
+        if (conn.driver != nullptr && conn.driver->init_conn == wrapper_init_conn)
+            soonest = std::min(soonest, wrapper_ms_to_due(&conn));
+    });
+    return soonest;
+}
 
 Conn* conn_open(int32_t driver_number, const char* local_address)
 {

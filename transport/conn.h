@@ -48,6 +48,10 @@ int conn_connect_wait(Conn* conn, const char* target, int tries);
 int conn_connect_wait_abort(Conn* conn, const char* target, int (*abort)());
 int conn_connect_wait_abort_tries(Conn* conn, const char* target, int (*abort)(), int tries);
 
+// Milliseconds until the first open conn has something to send by the
+// clock (0: now; INT32_MAX: none has).
+int32_t conns_ms_to_next_due();
+
 int conn_registry_create();
 void conn_registry_destroy();
 bool conn_registry_holds(const Conn* conn);

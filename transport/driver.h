@@ -51,7 +51,7 @@ struct Address_request {
     void* data;
 };
 
-// One driver: 28 entries in this order.  An empty entry is a null pointer.
+// One driver: 29 entries in this order.  An empty entry is a null pointer.
 struct Driver {
     const char* name;
     const char* description;
@@ -85,4 +85,10 @@ struct Driver {
     void (*load_config)(Driver* driver, FILE* file);
     void (*load_conn_config)(Driver* driver, FILE* file, const char* section);
     Conn_config* conn_config;
+
+    // Sleeps until a datagram may be waiting on one of the channels (all of
+    // this driver's), for at most limit_ms; a signal handler that runs on
+    // this thread may end it early.  Non-zero when one waits.  An empty
+    // entry: the driver cannot wait, and the transport rests only briefly.
+    int (*wait_datagrams)(Channel* const* channels, int32_t count, int32_t limit_ms);
 };

@@ -52,6 +52,18 @@ public:
         return found;
     }
 
+    // Calls visit on every item, under the lock.
+    template <typename Visit>
+    void for_each(Visit visit)
+    {
+        if (head_ == nullptr)
+            return;
+        transport_mutex_lock(mutex_);
+        for (Node* node = head_->next; node != nullptr; node = node->next)
+            visit(node->item);
+        transport_mutex_unlock(mutex_);
+    }
+
     // A new item, set up by fill under the lock; one that fill refuses
     // (answers false) is taken out again.  None then, or out of memory.
     template <typename Fill>

@@ -80,6 +80,10 @@ int wrapper_query_message(Conn* conn);
 int wrapper_ignore_message(Conn* conn);
 int wrapper_queue_stats(Conn* conn, int32_t* incoming, int32_t* outgoing);
 void wrapper_load_conn_config(Driver* driver, FILE* file, const char* section);
+// Milliseconds until the conn has something to send again by the clock (a
+// resend, a connect request): 0 when it is due now, INT32_MAX when nothing
+// waits to go out.
+int32_t wrapper_ms_to_due(const Conn* conn);
 
 // Settings in force for a driver, kept within what works.
 Conn_config conn_config_of(const Driver* driver);

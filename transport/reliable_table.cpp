@@ -9,4 +9,5 @@ Driver wrapper_driver = {
     wrapper_connect, wrapper_poll_connect, wrapper_send_message, wrapper_receive_message,
     wrapper_query_message, wrapper_ignore_message, wrapper_queue_stats,
     nullptr, wrapper_load_conn_config, nullptr,
+    nullptr,
 };

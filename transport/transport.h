@@ -1,6 +1,7 @@
 // Everything a user of the transport needs.
 #pragma once
 
+#include "transport/activity.h"
 #include "transport/address.h"
 #include "transport/channel.h"
 #include "transport/clock_and_locks.h"

@@ -2,8 +2,11 @@
 #include "transport/drivers/local_host_driver.h"
 
 #include <cctype>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include "transport/channel.h"
@@ -37,6 +40,21 @@ struct Local_channel {
 
 Local_port* local_ports = nullptr;
 Mutex_handle local_ports_mutex = nullptr;
+
+// Wakes a thread resting on its channels when another thread sends: every
+// send counts one more.  Its own lock, apart from the hooks' port lock.
+std::mutex sends_mutex;
+std::condition_variable sends_seen;
+uint64_t sends_made = 0;
+
+void count_send()
+{
+    {
+        std::lock_guard<std::mutex> hold(sends_mutex);
+        ++sends_made;
+    }
+    sends_seen.notify_all();
+}
 
 Local_port* local_find_port(int32_t number)
 {
@@ -195,6 +213,7 @@ int local_send_datagram(Channel* channel, const void* bytes, int32_t length)
             std::memcpy(slot.data, bytes, static_cast<size_t>(length));
     }
     transport_mutex_unlock(local_ports_mutex);
+    count_send();
     return 0;
 }
 
@@ -229,6 +248,25 @@ int local_query_datagram(Channel* channel)
     return waiting ? 1 : 0;
 }
 
+int local_wait_datagrams(Channel* const* channels, int32_t count, int32_t limit_ms)
+{
+    const auto any_waiting = [&] {
+        for (int32_t i = 0; i < count; ++i)
+            if (local_query_datagram(channels[i]))
+                return true;
+        return false;
+    };
+    std::unique_lock<std::mutex> hold(sends_mutex);
+    const uint64_t seen = sends_made;
+    hold.unlock();
+    if (any_waiting())
+        return 1;
+    hold.lock();
+    sends_seen.wait_for(hold, std::chrono::milliseconds(limit_ms), [&] { return sends_made != seen; });
+    hold.unlock();
+    return any_waiting() ? 1 : 0;
+}
+
 void local_load_config(Driver* driver, FILE* file)
 {
     if (config_find_section(file, "localhost") != 0)
@@ -254,4 +292,5 @@ Driver local_host_driver = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     nullptr, nullptr, nullptr, nullptr, nullptr,
     local_load_config, nullptr, nullptr,
+    local_wait_datagrams,
 };

@@ -1,4 +1,6 @@
 // "No network": always there, carries nothing.
+#include <poll.h>
+
 #include <cstring>
 
 #include "transport/channel.h"
@@ -67,6 +69,12 @@ int empty_queues(Conn*, int32_t* incoming, int32_t* outgoing)
     return 0;
 }
 void no_settings(Driver*, FILE*) {}
+// Nothing ever arrives: the whole time is rest.
+int rest_in_silence(Channel* const*, int32_t, int32_t limit_ms)
+{
+    poll(nullptr, 0, limit_ms);
+    return 0;
+}
 void no_conn_settings(Driver*, FILE*, const char*) {}
 }  // namespace
 
@@ -77,4 +85,5 @@ Driver no_network_driver = {
     open_conn, conn_0, conn_refuse, accept_nobody, connect_nowhere, conn_refuse,
     send_refused, receive_refused, conn_0, conn_0, empty_queues,
     no_settings, no_conn_settings, nullptr,
+    rest_in_silence,
 };

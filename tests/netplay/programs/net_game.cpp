@@ -5,6 +5,8 @@
 //
 //   net_game [test options] [game options]
 //     --hashes FILE    one line per frame: frame number and world digest
+//     --times FILE     one line per frame: frame number and the seconds
+//                      since the first frame ended (steady clock)
 //     --quit-at F      the player gives up at frame F (default 300), and
 //                      leaves 200 frames later if the quit was never taken
 //     --max-frames N   give up (exit code 2) when the game has not ended
@@ -12,6 +14,7 @@
 //     --peer-wait MS   how long a silent copy is waited for
 //     --connect-wait MS  how long a client waits for the server's reply
 //     --vanish-at F    the process ends at frame F without a word (exit 3)
+//     --freeze-at F    the process stops itself (SIGSTOP) after frame F
 //     --loss P --duplicate P --reorder P --delay MS
 //                      also offer a driver that spoils the Internet
 //                      driver's datagrams so
@@ -19,12 +22,14 @@
 // "frames N seconds S fps R" and "contacts N with the ground G shot down D"
 // at the end, and "left in S seconds" once the network is shut down.
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -47,10 +52,12 @@ namespace {
 
 struct Test_options {
     std::string hashes;
+    std::string times;
     int quit_at = 300;
     int max_frames = 5000;
     int grace = 200;
     int vanish_at = -1;
+    int freeze_at = -1;
     bool paced = false;
     Network_conditions conditions;
     bool spoil = false;
@@ -92,6 +99,8 @@ std::vector<std::string> take_test_options(int argc, char** argv)
         };
         if (a == "--hashes")
             test.hashes = value();
+        else if (a == "--times")
+            test.times = value();
         else if (a == "--quit-at")
             test.quit_at = std::stoi(value());
         else if (a == "--max-frames")
@@ -100,6 +109,8 @@ std::vector<std::string> take_test_options(int argc, char** argv)
             test.paced = true;
         else if (a == "--vanish-at")
             test.vanish_at = std::stoi(value());
+        else if (a == "--freeze-at")
+            test.freeze_at = std::stoi(value());
         else if (a == "--connect-wait")
             connect_wait_ms = connect_patience_ms = std::stol(value());
         else if (a == "--peer-wait")
@@ -141,6 +152,8 @@ void report_round()
 }
 
 std::ofstream hashes;
+std::ofstream times;
+std::optional<std::chrono::steady_clock::time_point> first_frame_end;
 
 // Planes shot down so far: those that began to fall with fuel left (one
 // that quits in the air or runs dry falls as well, but hit by nothing).
@@ -168,9 +181,20 @@ void after_frame()
 {
     last_frame_end = std::chrono::steady_clock::now();
     count_shoot_downs();
+    if (times.is_open()) {
+        if (!first_frame_end)
+            first_frame_end = last_frame_end;
+        times << frame_counter << ' '
+              << std::chrono::duration<double>(last_frame_end - *first_frame_end).count() << '\n';
+    }
     if (frame_counter == test.vanish_at) {
         hashes.flush();
         std::_Exit(3);
+    }
+    if (frame_counter == test.freeze_at) {
+        hashes.flush();
+        std::fflush(nullptr);
+        raise(SIGSTOP);
     }
     // A plane kept from taking the quit (shot down at home again and
     // again) would never end its round: its player walks away instead.
@@ -192,6 +216,8 @@ bool play()
         hashes.open(test.hashes);
         run.digests = &hashes;
     }
+    if (!test.times.empty())
+        times.open(test.times);
     const Headless_result result = run_headless(run);
     std::printf("frames %d seconds %.3f fps %.4f\n", result.frames, result.seconds,
                 result.frames / result.seconds);

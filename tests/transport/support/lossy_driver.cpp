@@ -1,5 +1,6 @@
 #include "transport/support/lossy_driver.h"
 
+#include <algorithm>
 #include <cstring>
 #include <list>
 #include <map>
@@ -140,6 +141,22 @@ int lossy_query(Channel* channel)
     return inner_driver->query_datagram(channel);
 }
 
+// Held datagrams go on only when the driver is called: a rest ends when the
+// first of them falls due, so a delay stays as long as it was asked.
+int lossy_wait(Channel* const* channels, int32_t count, int32_t limit_ms)
+{
+    release();
+    int32_t limit = limit_ms;
+    for (const Held& h : held)
+        if (!h.reordered)
+            limit = std::min(limit, std::max<int32_t>(0, static_cast<int32_t>(h.due - now())));
+    const int waiting = inner_driver->wait_datagrams
+                            ? inner_driver->wait_datagrams(channels, count, limit)
+                            : 0;
+    release();
+    return waiting;
+}
+
 int lossy_destroy(Channel* channel)
 {
     held.remove_if([channel](const Held& h) { return h.channel == channel; });
@@ -193,6 +210,7 @@ int32_t install(int32_t inner, const Network_conditions& wanted, uint32_t seed, 
     lossy_table.send_datagram = lossy_send;
     lossy_table.receive_datagram = lossy_receive;
     lossy_table.query_datagram = lossy_query;
+    lossy_table.wait_datagrams = lossy_wait;
     return driver_register(number, &lossy_table);
 }
 

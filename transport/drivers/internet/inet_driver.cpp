@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <sys/socket.h>
@@ -144,6 +145,14 @@ int inet_query_datagram(Channel* channel)
     return udp_socket_readable(inet_data(channel)->sock) ? 1 : 0;
 }
 
+int inet_wait_datagrams(Channel* const* channels, int32_t count, int32_t limit_ms)
+{
+    std::vector<int> sockets;
+    for (int32_t i = 0; i < count; ++i)
+        sockets.push_back(inet_data(channels[i])->sock);
+    return udp_sockets_wait(sockets.data(), sockets.size(), limit_ms) ? 1 : 0;
+}
+
 }  // namespace
 
 // clang-format off
@@ -155,5 +164,6 @@ Driver winsock_win_driver = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     nullptr, nullptr, nullptr, nullptr, nullptr,
     inet_load_config, nullptr, nullptr,
+    inet_wait_datagrams,
 };
 // clang-format on

@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <climits>
+#include <vector>
 
 namespace {
 
@@ -81,4 +82,12 @@ bool udp_socket_readable(int fd)
         ready = poll(&p, 1, 0);
     while (ready < 0 && errno == EINTR);
     return ready > 0;
+}
+
+bool udp_sockets_wait(const int* fds, size_t count, int limit_ms)
+{
+    std::vector<pollfd> ready(count);
+    for (size_t i = 0; i < count; ++i)
+        ready[i] = pollfd{fds[i], POLLIN, 0};
+    return poll(ready.data(), ready.size(), limit_ms) > 0;
 }

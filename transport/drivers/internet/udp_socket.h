@@ -30,3 +30,7 @@ int udp_socket_receive(int fd, void* buffer, size_t capacity, sockaddr_in* from)
 
 // Whether a datagram (or an error) is waiting, without waiting for one.
 bool udp_socket_readable(int fd);
+
+// Waits up to limit_ms until one of the sockets has a datagram (or an
+// error) waiting; a signal handler that runs meanwhile ends the wait.
+bool udp_sockets_wait(const int* fds, size_t count, int limit_ms);

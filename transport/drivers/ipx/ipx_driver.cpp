@@ -1,5 +1,7 @@
 // The IPX driver: one shared socket on the IPX segment, multiplexed over
 // numbered transport ports.
+#include <poll.h>
+
 #include <cstring>
 #include <new>
 
@@ -173,6 +175,27 @@ int ipx_query_datagram(Channel* channel)
     return port && port->count > 0 ? 1 : 0;
 }
 
+// Every channel shares the one socket: what arrives for any of them is
+// sorted into its queue by the pump.
+int ipx_wait_datagrams(Channel* const* channels, int32_t count, int32_t limit_ms)
+{
+    const auto any_waiting = [&] {
+        for (int32_t i = 0; i < count; ++i)
+            if (ipx_query_datagram(channels[i]))
+                return true;
+        return false;
+    };
+    if (any_waiting())
+        return 1;
+    if (!ipx_shared_socket) {
+        poll(nullptr, 0, limit_ms);  // nothing can come
+        return 0;
+    }
+    if (!ipx_endpoint_wait(ipx_shared_socket, limit_ms))
+        return 0;
+    return any_waiting() ? 1 : 0;
+}
+
 }  // namespace
 
 Driver ipx_win_driver = {
@@ -183,4 +206,5 @@ Driver ipx_win_driver = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     nullptr, nullptr, nullptr, nullptr, nullptr,
     ipx_load_config, nullptr, nullptr,
+    ipx_wait_datagrams,
 };

@@ -197,6 +197,14 @@ int ipx_endpoint_readable(Ipx_endpoint* endpoint)
     return endpoint->held || take_next_frame(endpoint, false) ? 1 : 0;
 }
 
+int ipx_endpoint_wait(Ipx_endpoint* endpoint, int limit_ms)
+{
+    if (endpoint->held)
+        return 1;
+    pollfd readable{endpoint->socket, POLLIN, 0};
+    return poll(&readable, 1, limit_ms) > 0 ? 1 : 0;
+}
+
 void ipx_endpoint_close(Ipx_endpoint* endpoint)
 {
     if (!endpoint)

@@ -34,4 +34,8 @@ int ipx_endpoint_receive(Ipx_endpoint* endpoint, void* buffer, int capacity,
                          Ipx_socket_address* sender);
 // 1 when a datagram for this endpoint waits, else 0; never waits itself.
 int ipx_endpoint_readable(Ipx_endpoint* endpoint);
+// Waits up to limit_ms until a datagram for this endpoint may be waiting
+// (1; a datagram for another node wakes it too) or the time is up (0); a
+// signal handler that runs meanwhile ends the wait.
+int ipx_endpoint_wait(Ipx_endpoint* endpoint, int limit_ms);
 void ipx_endpoint_close(Ipx_endpoint* endpoint);
