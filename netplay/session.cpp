@@ -12,6 +12,7 @@
 Conn* server_conn = nullptr;
 std::vector<Conn*> client_conns;
 std::map<Conn*, int> conn_players;
+long goodbye_wait_ms = 1750;
 
 namespace {
 // Timed by the transport's clock, as every wait for a peer.
@@ -20,11 +21,13 @@ uint32_t now_ms() { return static_cast<uint32_t>(transport_clock()); }
 struct Kept {
     Conn* conn;
     uint32_t since;
+    bool until_the_end;
 };
 std::vector<Kept> departed;
 
 struct Parting {
     Conn* conn;
+    uint32_t goodbye_sent;
     std::optional<uint32_t> goodbye_heard;
 };
 
@@ -33,19 +36,27 @@ bool lingered(uint32_t since, long ms)
     return now_ms() - since >= static_cast<uint32_t>(ms);
 }
 
-bool all_acknowledged(Conn* conn)
+int32_t unacknowledged(Conn* conn)
 {
     int32_t outgoing = 0;
     conn_stats(conn, nullptr, &outgoing);
-    return outgoing == 0;
+    return outgoing;
 }
 
-// Every kept conn carried our goodbye.  Once it is acknowledged the peer
-// knows, and leaves by itself; until then it is resent for a few periods
-// more, for a peer that said goodbye and waits to hear from us.
+bool all_acknowledged(Conn* conn) { return unacknowledged(conn) == 0; }
+
+// A client put out was sent the farewell: once it is acknowledged the client
+// knows; until then it is resent for a few periods more.  Any other kept
+// conn only answers its peer, and holds nobody up.
 bool kept_done(const Kept& kept)
 {
-    return all_acknowledged(kept.conn) || lingered(kept.since, 3 * farewell_wait_ms);
+    return !kept.until_the_end || all_acknowledged(kept.conn) ||
+           lingered(kept.since, 3 * farewell_wait_ms);
+}
+
+bool kept_expired(const Kept& kept)
+{
+    return !kept.until_the_end && lingered(kept.since, goodbye_wait_ms);
 }
 
 // Reads what the peer sent; answers whether its goodbye was among it.
@@ -60,11 +71,16 @@ bool heard_goodbye(Conn* conn)
     return goodbye;
 }
 
-bool parted(Parting& p)
+// Everything before our goodbye being acknowledged, the peer has all it
+// needs to agree with us: a peer that closed at once has read the goodbye
+// too, and its lost acknowledgement is not waited out.
+bool parted(Parting& p, bool said_goodbye)
 {
     if (heard_goodbye(p.conn) && !p.goodbye_heard)
         p.goodbye_heard = now_ms();
-    return all_acknowledged(p.conn) ||
+    const int32_t outgoing = unacknowledged(p.conn);
+    return outgoing == 0 ||
+           (said_goodbye && outgoing == 1 && lingered(p.goodbye_sent, goodbye_wait_ms)) ||
            (p.goodbye_heard && lingered(*p.goodbye_heard, farewell_wait_ms));
 }
 
@@ -93,14 +109,14 @@ bool send_and_close(const std::vector<Conn*>& conns, const std::vector<unsigned 
     for (Conn* conn : conns) {
         if (!goodbye.empty())
             send_message(conn, goodbye, Peer_wait::farewell_for_ms(farewell_wait_ms));
-        partings.push_back({conn, std::nullopt});
+        partings.push_back({conn, now_ms(), std::nullopt});
     }
     std::vector<bool> done(partings.size(), false);
     const bool all = Peer_wait::farewell_for_ms(peer_wait_ms).until([&] {
         tend_departed();
         bool everyone = true;
         for (std::size_t i = 0; i < partings.size(); ++i)
-            everyone = (done[i] = parted(partings[i]) || done[i]) && everyone;
+            everyone = (done[i] = parted(partings[i], !goodbye.empty()) || done[i]) && everyone;
         for (const Kept& kept : departed)
             everyone = kept_done(kept) && everyone;
         return everyone;
@@ -114,15 +130,23 @@ bool send_and_close(const std::vector<Conn*>& conns, const std::vector<unsigned 
     return all;
 }
 
-void keep_for_departed(Conn* conn) { departed.push_back({conn, now_ms()}); }
+void keep_for_departed(Conn* conn) { departed.push_back({conn, now_ms(), false}); }
+
+void keep_until_the_end(Conn* conn) { departed.push_back({conn, now_ms(), true}); }
 
 void tend_departed()
 {
-    for (const Kept& kept : departed) {
+    for (auto it = departed.begin(); it != departed.end();) {
         // Taking the datagrams in acknowledges them; what the peer sends
         // now is of no use.
-        while (conn_query(kept.conn) > 0)
-            conn_ignore(kept.conn);
+        while (conn_query(it->conn) > 0)
+            conn_ignore(it->conn);
+        if (kept_expired(*it)) {
+            conn_close(it->conn);
+            it = departed.erase(it);
+        } else {
+            ++it;
+        }
     }
 }
 

@@ -13,20 +13,33 @@ extern std::vector<Conn*> client_conns;
 // The server's player number of each client conn.
 extern std::map<Conn*, int> conn_players;
 
+// How long a copy that leaves waits for the acknowledgement of its goodbye
+// once all it sent before has been acknowledged: three resends.  A peer that
+// closes as soon as it has read our goodbye (as the plain wire rules do)
+// never answers a resend, so a lost acknowledgement costs no more than this;
+// the peer then has all it needs to agree with us, and at worst waits for
+// our goodbye itself.
+extern long goodbye_wait_ms;
+
 // Says goodbye on each conn, waits until each has parted and closes them,
-// with every conn kept for a departed peer.  A conn has parted when all it
-// carried is acknowledged, or when its peer said goodbye too and has had
-// farewell_wait_ms to hear our acknowledgement of it; a peer that does
-// neither within peer_wait_ms is given up (false, and said on stderr).  A
-// kept conn closes once our goodbye on it is acknowledged, or after three
-// times farewell_wait_ms.
+// with every conn kept for a peer that is out.  A conn has parted when all
+// it carried is acknowledged, when only our goodbye is still unacknowledged
+// after goodbye_wait_ms, or when its peer said goodbye too and has had
+// farewell_wait_ms to hear our acknowledgement of it; a peer that does none
+// of these within peer_wait_ms is given up (false, and said on stderr).
+// Kept conns hold up the leaving only for a client put out, whose farewell
+// is waited for up to three times farewell_wait_ms after it was put out.
 bool send_and_close(const std::vector<Conn*>& conns, const std::vector<unsigned char>& goodbye);
 
-// The conn of a peer that is out of the game stays open: the peer may still
-// resend what it has not seen acknowledged, and our last message to it (a
-// farewell) may still have to be resent.  Closed by send_and_close.
+// The conn of a peer that is out of the game stays open for a while, taking
+// in (and so acknowledging) what the peer still resends.  A peer that left
+// by its own word, or a server that left, is kept for goodbye_wait_ms: it
+// resends its goodbye no longer.  A client put out is kept until this copy
+// leaves, to carry the farewell that tells it (it may come back).
 void keep_for_departed(Conn* conn);
-// Lets the kept conns answer their peers; called while the game waits.
+void keep_until_the_end(Conn* conn);
+// Lets the kept conns answer their peers, and closes those whose time is
+// up; called while the game waits.
 void tend_departed();
 // Closes every conn of the session and forgets them.
 void forget_session();
