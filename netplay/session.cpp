@@ -28,6 +28,7 @@ std::vector<Kept> departed;
 struct Parting {
     Conn* conn;
     uint32_t goodbye_sent;
+    bool has_the_rest;  // the peer has read all we sent before the goodbye
     std::optional<uint32_t> goodbye_heard;
 };
 
@@ -59,28 +60,30 @@ bool kept_expired(const Kept& kept)
     return !kept.until_the_end && lingered(kept.since, goodbye_wait_ms);
 }
 
-// Reads what the peer sent; answers whether its goodbye was among it.
-bool heard_goodbye(Conn* conn)
+// Reads what the peer sent.  Anything at all says that the peer has read
+// all we sent before: in lock-step a client sends its next word only once
+// it has the relay.
+void hear_peer(Parting& p)
 {
-    bool goodbye = false;
-    for (int length; (length = conn_query(conn)) > 0;) {
+    for (int length; (length = conn_query(p.conn)) > 0;) {
         std::vector<uint8_t> bytes(static_cast<std::size_t>(length));
-        conn_receive(conn, bytes.data(), length);
-        goodbye = goodbye || is_goodbye(bytes);
+        conn_receive(p.conn, bytes.data(), length);
+        p.has_the_rest = true;
+        if (is_goodbye(bytes) && !p.goodbye_heard)
+            p.goodbye_heard = now_ms();
     }
-    return goodbye;
 }
 
-// Everything before our goodbye being acknowledged, the peer has all it
-// needs to agree with us: a peer that closed at once has read the goodbye
-// too, and its lost acknowledgement is not waited out.
+// Once the peer has all it needs to agree with us, only our goodbye is
+// missing there: a peer that closed at once has read that too, and its lost
+// acknowledgement is not waited out.
 bool parted(Parting& p, bool said_goodbye)
 {
-    if (heard_goodbye(p.conn) && !p.goodbye_heard)
-        p.goodbye_heard = now_ms();
+    hear_peer(p);
     const int32_t outgoing = unacknowledged(p.conn);
+    p.has_the_rest = p.has_the_rest || outgoing <= 1;
     return outgoing == 0 ||
-           (said_goodbye && outgoing == 1 && lingered(p.goodbye_sent, goodbye_wait_ms)) ||
+           (said_goodbye && p.has_the_rest && lingered(p.goodbye_sent, goodbye_wait_ms)) ||
            (p.goodbye_heard && lingered(*p.goodbye_heard, farewell_wait_ms));
 }
 
@@ -103,13 +106,14 @@ void close_departed()
 }
 }  // namespace
 
-bool send_and_close(const std::vector<Conn*>& conns, const std::vector<unsigned char>& goodbye)
+bool send_and_close(const std::vector<Conn*>& conns, const std::vector<unsigned char>& goodbye,
+                    bool peers_have_the_rest)
 {
     std::vector<Parting> partings;
     for (Conn* conn : conns) {
         if (!goodbye.empty())
             send_message(conn, goodbye, Peer_wait::farewell_for_ms(farewell_wait_ms));
-        partings.push_back({conn, now_ms(), std::nullopt});
+        partings.push_back({conn, now_ms(), peers_have_the_rest, std::nullopt});
     }
     std::vector<bool> done(partings.size(), false);
     const bool all = Peer_wait::farewell_for_ms(peer_wait_ms).until([&] {

@@ -23,13 +23,16 @@ extern long goodbye_wait_ms;
 
 // Says goodbye on each conn, waits until each has parted and closes them,
 // with every conn kept for a peer that is out.  A conn has parted when all
-// it carried is acknowledged, when only our goodbye is still unacknowledged
-// after goodbye_wait_ms, or when its peer said goodbye too and has had
-// farewell_wait_ms to hear our acknowledgement of it; a peer that does none
-// of these within peer_wait_ms is given up (false, and said on stderr).
+// it carried is acknowledged; when the peer has all we sent before the
+// goodbye (acknowledged, shown by a message from it, or known to the caller:
+// peers_have_the_rest) and goodbye_wait_ms has passed; or when its peer said
+// goodbye too and has had farewell_wait_ms to hear our acknowledgement of
+// it.  A peer that does none of these within peer_wait_ms is given up
+// (false, and said on stderr).
 // Kept conns hold up the leaving only for a client put out, whose farewell
 // is waited for up to three times farewell_wait_ms after it was put out.
-bool send_and_close(const std::vector<Conn*>& conns, const std::vector<unsigned char>& goodbye);
+bool send_and_close(const std::vector<Conn*>& conns, const std::vector<unsigned char>& goodbye,
+                    bool peers_have_the_rest = false);
 
 // The conn of a peer that is out of the game stays open for a while, taking
 // in (and so acknowledging) what the peer still resends.  A peer that left

@@ -99,10 +99,12 @@ void plan_losses(Plain_conn& conn)
     conn.lose_ack_of_received = [](const std::vector<uint8_t>& payload) {
         if (peer.lose_goodbye_ack && all_gone(payload)) {
             peer.lose_goodbye_ack = false;
+            std::printf("lost the acknowledgement of a goodbye\n");
             return true;
         }
         if (exchanging && frame_counter == peer.lose_ack_at) {
             peer.lose_ack_at = -1;
+            std::printf("lost an acknowledgement on frame %d\n", frame_counter);
             return true;
         }
         return false;
