@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test: a normal build, then one with AddressSanitizer
+# Builds and runs every test: a normal build (its tests, then every bench
+# script in a short run), then one with AddressSanitizer
 # and UndefinedBehaviorSanitizer (with clang, so the fuzz targets are real
 # libFuzzer programs that also get a short run).  Every stage runs even when
 # one before it failed; the end names what failed, and the exit code is
@@ -77,9 +78,29 @@ fuzzing() {
   [ ${#failed[@]} == 0 ]
 }
 
+# Every bench script once in its short form (BENCH_SHORT=1: a game or two, a
+# few seconds a stage), on the normal build, so that none stops doing its
+# work unseen; each is bounded in time.
+bench_scripts() {
+  local script rc failed=()
+  for script in bench/*.sh; do
+    echo "-- $script"
+    rc=0
+    BENCH_SHORT=1 timeout -k 10 "${BENCH_SECONDS:-300}" bash "$script" </dev/null || rc=$?
+    case $rc in
+      0) ;;
+      124 | 137) failed+=("$(basename "$script") (timed out)") ;;
+      *) failed+=("$(basename "$script")") ;;
+    esac
+  done
+  STAGE_DETAIL=${failed[*]:-}
+  [ ${#failed[@]} == 0 ]
+}
+
 stage "build" build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 stage "tests" ctest_in build
 stage "tests shuffled" shuffled_unit_tests build
+stage "bench scripts" bench_scripts
 CXX=clang++ stage "sanitizer build" build build-asan -DCMAKE_BUILD_TYPE=Debug \
   -DCORVANE_SANITIZE=ON -DCORVANE_BENCHMARKS=OFF
 stage "tests under sanitizers" ctest_in build-asan

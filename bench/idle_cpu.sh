@@ -3,10 +3,12 @@
 # title, in each menu, at the joystick prompt and in play with no key
 # pressed.  Runs the game under an X server of its own and reads the
 # process's CPU time from /proc.  Usage: bench/idle_cpu.sh [game] [seconds]
+# (BENCH_SHORT=1 measures 2 seconds a stage.)
 set -euo pipefail
 SRC=$(cd "$(dirname "$0")/.." && pwd)
 source "$SRC/tests/e2e/lib.sh" "${1:-$SRC/build/corvane3}" "$SRC"
-SECONDS_MEASURED=${2:-10}
+stop_everything_at_exit
+SECONDS_MEASURED=${2:-$([ -n "${BENCH_SHORT:-}" ] && echo 2 || echo 10)}
 TICK=$(getconf CLK_TCK)
 
 cpu_ticks() {  # stat file -> user + system time in clock ticks
@@ -20,10 +22,8 @@ measure() {  # stage args...
   start_game "$@"
   focus_game
   sleep 2  # start-up and the first frames are not waiting
-  # start_game runs the game under timeout: measure the game itself.
-  local game
-  game=$(pgrep -P "$GAME_PID" | head -n1)
-  [ -n "$game" ] || fail "$stage: the game is not running"
+  local game=$GAME_PID
+  [ -r "/proc/$game/stat" ] || fail "$stage: the game is not running"
   # The whole process, and its main thread (the game's own loops and drawing).
   local main_before main_after
   before=$(cpu_ticks "/proc/$game/stat")

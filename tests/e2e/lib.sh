@@ -16,6 +16,28 @@ unset DISPLAY
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# Every process this shell started, and theirs, deepest first.
+descendants() {  # pid
+  local child
+  for child in $(ps -o pid= --ppid "$1" 2>/dev/null); do
+    descendants "$child"
+    echo "$child"
+  done
+}
+
+# For scripts that leave things running (the benchmarks): whatever way the
+# script ends, nothing it started lives on, and a stop signal ends it.
+stop_everything_at_exit() {
+  trap 'kill $(descendants $$) 2>/dev/null || true; cleanup' EXIT
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+}
+# The same for a part of such a script run in the background: once it is
+# gone, what it left running is no longer found under the script.
+stop_own_processes_at_exit() {
+  trap "kill \$(descendants $BASHPID) 2>/dev/null || true" EXIT
+}
+
 expect_eq() {  # what, expected, actual
   [ "$2" == "$3" ] || fail "$1: expected [$2], got [$3]"
 }
