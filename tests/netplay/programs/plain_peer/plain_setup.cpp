@@ -75,6 +75,7 @@ void connect_to_server(int32_t driver)
         give_up("Unable to connect to server");
     wait_polling([] { return session.server_conn->poll_connect(); });
     std::printf("Connected to %s\n", server_address.c_str());
+    std::fflush(stdout);
 }
 
 void receive_settings_and_number()
@@ -87,6 +88,8 @@ void receive_settings_and_number()
     edition = in.transfer_int();
     computer_planes = in.transfer_int();
     order_by_connection = in.transfer_bool();
+    std::printf("settings: %d clients\n", client_count);
+    std::fflush(stdout);
     Words_in number(receive_whole(*session.server_conn));
     local_player = number.transfer_int();
 }
