@@ -31,7 +31,7 @@ void drop_client(Conn* conn, bool put_out)
         send_message(conn, farewell_message(client_count), farewell_wait_ms);
         keep_until_the_end(conn);
     } else {
-        keep_for_departed(conn);
+        keep_for_departed(conn, false);
     }
     client_conns.erase(std::find(client_conns.begin(), client_conns.end(), conn));
     conn_players.erase(conn);
@@ -113,7 +113,7 @@ bool serve_exchange(int local_word)
 void part_from_server()
 {
     send_message(server_conn, encode_word(CTL_GONE), farewell_wait_ms);
-    keep_for_departed(server_conn);
+    keep_for_departed(server_conn, true);
     server_conn = nullptr;
 }
 

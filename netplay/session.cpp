@@ -21,7 +21,8 @@ uint32_t now_ms() { return static_cast<uint32_t>(transport_clock()); }
 struct Kept {
     Conn* conn;
     uint32_t since;
-    bool until_the_end;
+    bool said_goodbye;   // it carries our goodbye
+    bool until_the_end;  // a client put out
 };
 std::vector<Kept> departed;
 
@@ -46,13 +47,17 @@ int32_t unacknowledged(Conn* conn)
 
 bool all_acknowledged(Conn* conn) { return unacknowledged(conn) == 0; }
 
-// A client put out was sent the farewell: once it is acknowledged the client
-// knows; until then it is resent for a few periods more.  Any other kept
-// conn only answers its peer, and holds nobody up.
+// A kept conn that carries our goodbye holds the leaving up until all it
+// carried is acknowledged, or its time is up: a farewell to a client put
+// out is resent for a few periods more; a client's answer to the farewell
+// (and the word before it, which shows the server that it has the last
+// relay) for what is left of goodbye_wait_ms.  A conn kept only to answer
+// its peer holds nobody up.
 bool kept_done(const Kept& kept)
 {
-    return !kept.until_the_end || all_acknowledged(kept.conn) ||
-           lingered(kept.since, 3 * farewell_wait_ms);
+    if (!kept.said_goodbye || all_acknowledged(kept.conn))
+        return true;
+    return lingered(kept.since, kept.until_the_end ? 3 * farewell_wait_ms : goodbye_wait_ms);
 }
 
 bool kept_expired(const Kept& kept)
@@ -134,9 +139,12 @@ bool send_and_close(const std::vector<Conn*>& conns, const std::vector<unsigned 
     return all;
 }
 
-void keep_for_departed(Conn* conn) { departed.push_back({conn, now_ms(), false}); }
+void keep_for_departed(Conn* conn, bool said_goodbye)
+{
+    departed.push_back({conn, now_ms(), said_goodbye, false});
+}
 
-void keep_until_the_end(Conn* conn) { departed.push_back({conn, now_ms(), true}); }
+void keep_until_the_end(Conn* conn) { departed.push_back({conn, now_ms(), true, true}); }
 
 void tend_departed()
 {

@@ -29,17 +29,20 @@ extern long goodbye_wait_ms;
 // goodbye too and has had farewell_wait_ms to hear our acknowledgement of
 // it.  A peer that does none of these within peer_wait_ms is given up
 // (false, and said on stderr).
-// Kept conns hold up the leaving only for a client put out, whose farewell
-// is waited for up to three times farewell_wait_ms after it was put out.
+// Kept conns that carry our goodbye hold up the leaving until it is
+// acknowledged or their time is up (see keep_for_departed).
 bool send_and_close(const std::vector<Conn*>& conns, const std::vector<unsigned char>& goodbye,
                     bool peers_have_the_rest = false);
 
 // The conn of a peer that is out of the game stays open for a while, taking
 // in (and so acknowledging) what the peer still resends.  A peer that left
 // by its own word, or a server that left, is kept for goodbye_wait_ms: it
-// resends its goodbye no longer.  A client put out is kept until this copy
-// leaves, to carry the farewell that tells it (it may come back).
-void keep_for_departed(Conn* conn);
+// resends its goodbye no longer; when the conn carries our own goodbye
+// (said_goodbye) this copy's leaving waits for its acknowledgement within
+// that time.  A client put out is kept until this copy leaves, to carry
+// the farewell that tells it (it may come back), and the leaving waits up
+// to three times farewell_wait_ms after it was put out.
+void keep_for_departed(Conn* conn, bool said_goodbye);
 void keep_until_the_end(Conn* conn);
 // Lets the kept conns answer their peers, and closes those whose time is
 // up; called while the game waits.
