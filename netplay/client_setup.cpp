@@ -28,7 +28,6 @@ void take_settings(const Game_settings& s, Network_options& options)
     options.order_by_connection = s.order_by_connection;
 }
 
-
 Offered_driver choose_client_driver(Console& console, const std::vector<Offered_driver>& offered)
 {
     for (;;) {

@@ -14,11 +14,11 @@ extern std::vector<Conn*> client_conns;
 extern std::map<Conn*, int> conn_players;
 
 // How long a copy that leaves waits for the acknowledgement of its goodbye
-// once all it sent before has been acknowledged: three resends.  A peer that
-// closes as soon as it has read our goodbye (as the plain wire rules do)
-// never answers a resend, so a lost acknowledgement costs no more than this;
-// the peer then has all it needs to agree with us, and at worst waits for
-// our goodbye itself.
+// once the peer has all it sent before: the goodbye and three resends.  A
+// peer that closes as soon as it has read our goodbye (as the plain wire
+// rules do) never answers a resend, so a lost acknowledgement costs no more
+// than this; the peer has all it needs to agree with us, and at worst waits
+// for our goodbye itself.
 extern long goodbye_wait_ms;
 
 // Says goodbye on each conn, waits until each has parted and closes them,
