@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -55,6 +56,8 @@ Process start(const std::string& dir, const std::vector<std::string>& args)
         const int err = open("err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(out, 1);
         dup2(err, 2);
+        // The copies end with their world still held, as the game does.
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
         std::vector<char*> argv;
         for (const std::string& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));
@@ -156,8 +159,13 @@ TEST_P(Plain_peer, OurCopyLeavesOnTimeAndEveryCommonFrameAgrees)
     Process server = start(e.peer_serves ? peer_dir : ours_dir, e.peer_serves ? peer_args : our_args);
     Process client = start(e.peer_serves ? ours_dir : peer_dir, e.peer_serves ? our_args : peer_args);
     const auto deadline = Clock::now() + GIVE_UP;
-    while (!(finished(server) & finished(client)) && Clock::now() < deadline)
+    for (;;) {
+        const bool server_done = finished(server);
+        const bool client_done = finished(client);
+        if ((server_done && client_done) || Clock::now() >= deadline)
+            break;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     stop(server);
     stop(client);
     const Process& ours = e.peer_serves ? client : server;
