@@ -166,11 +166,7 @@ void Plain_conn::take_ack(const uint8_t* datagram, int length)
     const uint32_t a = get_le(datagram + 4);
     if (a < oldest_unacked)
         return;
-    Outgoing& marked = outgoing[a % QUEUE_SIZE];
-    if (lose_ack_of_sent && !marked.packet.empty() &&
-        lose_ack_of_sent({marked.packet.begin() + 4, marked.packet.end()}))
-        return;
-    marked.acknowledged = true;
+    outgoing[a % QUEUE_SIZE].acknowledged = true;
     if (a != oldest_unacked)
         return;
     for (int step = 0; step < QUEUE_SIZE; ++step) {

@@ -32,11 +32,9 @@ public:
     int query();
     std::optional<std::vector<uint8_t>> receive();
 
-    // Test hooks, each for losing one chosen datagram: an acknowledgement
-    // this conn would send for the given payload, or one that arrived for
-    // the given payload it sent.  Answer true to lose it.
+    // For losing one chosen datagram: the acknowledgement this conn would
+    // send for the given payload is lost when it answers true.
     std::function<bool(const std::vector<uint8_t>&)> lose_ack_of_received;
-    std::function<bool(const std::vector<uint8_t>&)> lose_ack_of_sent;
 
 private:
     struct Outgoing {
