@@ -47,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 5:
             conn_query(conn);
             conn_ignore(conn);
+            conn_peer_closed(conn);
             break;
         case 6: {
             int32_t incoming = 0, outgoing = 0;

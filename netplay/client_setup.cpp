@@ -29,12 +29,6 @@ void take_settings(const Game_settings& s, Network_options& options)
     options.order_by_connection = s.order_by_connection;
 }
 
-std::vector<uint8_t> receive_from(Conn* conn)
-{
-    Receive r(conn);
-    return r.bytes();
-}
-
 Offered_driver choose_client_driver(Console& console, const std::vector<Offered_driver>& offered)
 {
     for (;;) {
@@ -46,20 +40,20 @@ Offered_driver choose_client_driver(Console& console, const std::vector<Offered_
     }
 }
 
-// What a server that stops during the set-up sends in place of the settings.
-bool farewell_message_of(const std::vector<uint8_t>& bytes)
-{
-    return !bytes.empty() && bytes == farewell_message(static_cast<int>(bytes.size()) / WORD_SIZE);
-}
-
-// The next message of the set-up; a server that stopped meanwhile has sent
-// its farewell instead.
+// The next message of the set-up; a server that stopped meanwhile says so
+// at the conn's level.
 std::vector<uint8_t> set_up_message()
 {
-    const std::vector<uint8_t> bytes = receive_from(server_conn);
-    if (farewell_message_of(bytes))
+    bool closed = false;
+    Peer_wait::forever().until([&] {
+        if (conn_query(server_conn) > 0)
+            return true;
+        return closed = conn_peer_closed(server_conn);
+    });
+    if (closed)
         throw cv_excep("The server has left before the game began");
-    return bytes;
+    Receive r(server_conn);
+    return r.bytes();
 }
 
 std::string unable_to_connect(const std::string& address)

@@ -21,21 +21,26 @@ bool serving = false;
 namespace {
 
 const int GONE = sign_extend(CTL_GONE);
+// Not a word on the wire: what a client put out is counted as.
+const int PUT_OUT = GONE - 1;
 
 // On a client: when the last relay came (before the first, when the first
 // word went), by the transport's clock.
 std::optional<uint32_t> heard_at;
-uint32_t now_ms() { return static_cast<uint32_t>(transport_clock()); }
 
-// A client out of the game gets the farewell: one that left hears in it
-// that its goodbye arrived, even when our acknowledgements of it are lost;
-// one given up knows it is alone as soon as it runs again.  Its conn stays
-// open until this copy leaves, to carry the farewell and to acknowledge
-// what the client still resends.
-void drop_client(Conn* conn)
+// A client that left by its own word has its goodbye acknowledged and is
+// sent nothing more: its conn stays open a little while, to acknowledge the
+// goodbye again should the client resend it.  A client put out gets the
+// farewell, and knows it is alone as soon as it runs again; its conn stays
+// open until this copy leaves, to carry the farewell.
+void drop_client(Conn* conn, bool put_out)
 {
-    send_message(conn, farewell_message(client_count), farewell_wait_ms);
-    keep_for_departed(conn);
+    if (put_out) {
+        send_message(conn, farewell_message(client_count), farewell_wait_ms);
+        keep_until_the_end(conn);
+    } else {
+        keep_for_departed(conn, false);
+    }
     client_conns.erase(std::find(client_conns.begin(), client_conns.end(), conn));
     conn_players.erase(conn);
 }
@@ -53,7 +58,7 @@ std::optional<int> take_client_word(Conn* conn)
     if (!word) {
         std::cerr << "Player " << conn_players[conn] << " sent a message of " << length
                   << " bytes instead of a control word and is out of the game\n";
-        return GONE;
+        return PUT_OUT;
     }
     return word;
 }
@@ -63,9 +68,9 @@ bool gather_client_words()
     bool departure = false;
     std::vector<Conn*> waiting = client_conns;
     const auto take_word = [&](Conn* conn, int word) {
-        player_words[conn_players[conn]] = word;
+        player_words[conn_players[conn]] = word == PUT_OUT ? GONE : word;
         if (word < 0) {
-            drop_client(conn);
+            drop_client(conn, word == PUT_OUT);
             departure = true;
         }
     };
@@ -85,7 +90,7 @@ bool gather_client_words()
         for (Conn* conn : waiting) {
             std::cerr << "Player " << conn_players[conn] << " has not answered for "
                       << peer_wait_ms / 1000 << " seconds and is out of the game\n";
-            take_word(conn, GONE);
+            take_word(conn, PUT_OUT);
         }
     return departure;
 }
@@ -111,11 +116,12 @@ bool serve_exchange(int local_word)
 
 // The server is gone: this copy says goodbye too, so that a server waiting
 // for the acknowledgement of its farewell hears that it arrived, even when
-// the acknowledgements are lost.  The conn stays open until this copy leaves.
+// the acknowledgements are lost.  The conn stays open a little while: a
+// server that closed at once never acknowledges the goodbye.
 void part_from_server()
 {
     send_message(server_conn, encode_word(CTL_GONE), farewell_wait_ms);
-    keep_for_departed(server_conn);
+    keep_for_departed(server_conn, true);
     server_conn = nullptr;
 }
 

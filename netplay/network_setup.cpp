@@ -25,6 +25,17 @@ void set_up(Console& console, Network_options& options)
     }
 }
 
+// Until the player numbers are out a client reads nothing but the settings,
+// so no game message may stand in for them: the clients are told at the
+// conns' level instead.
+void close_before_the_settings()
+{
+    for (Conn* conn : client_conns)
+        conn_say_closing(conn);
+    forget_session();
+    transport_shutdown();
+}
+
 // A stop tells whoever this copy has met that it leaves; an error closes
 // without a word.
 void leave_set_up()
@@ -34,7 +45,10 @@ void leave_set_up()
             conn_close(server_conn);
             server_conn = nullptr;
         }
-        network_shutdown();
+        if (serving && conn_players.empty())
+            close_before_the_settings();
+        else
+            network_shutdown();
         return;
     }
     forget_session();
@@ -70,9 +84,10 @@ void network_setup(Network_options& options, Console& console, Screen_handover& 
 void network_shutdown()
 {
     // The server bids its clients farewell, a client its server; the conns
-    // kept for players who left earlier close with them.
+    // kept for players who left earlier close with them.  A client's server
+    // has all its words: it relayed the last one.
     if (server_conn)
-        send_and_close({server_conn}, encode_word(static_cast<int>(CTL_GONE)));
+        send_and_close({server_conn}, encode_word(static_cast<int>(CTL_GONE)), true);
     else
         send_and_close(client_conns, farewell_message(client_count));
     client_conns.clear();

@@ -12,16 +12,21 @@
 Conn* server_conn = nullptr;
 std::vector<Conn*> client_conns;
 std::map<Conn*, int> conn_players;
+long goodbye_wait_ms = 1750;
 
 namespace {
 struct Kept {
     Conn* conn;
     uint32_t since;
+    bool said_goodbye;   // it carries our goodbye
+    bool until_the_end;  // a client put out
 };
 std::vector<Kept> departed;
 
 struct Parting {
     Conn* conn;
+    uint32_t goodbye_sent;
+    bool has_the_rest;  // the peer has read all we sent before the goodbye
     std::optional<uint32_t> goodbye_heard;
 };
 
@@ -30,31 +35,55 @@ bool lingered(uint32_t since, long ms)
     return now_ms() - since >= static_cast<uint32_t>(ms);
 }
 
-// Every kept conn carried our goodbye.  Once it is acknowledged the peer
-// knows, and leaves by itself; until then it is resent for a few periods
-// more, for a peer that said goodbye and waits to hear from us.
+int32_t unacknowledged(Conn* conn)
+{
+    int32_t outgoing = 0;
+    conn_stats(conn, nullptr, &outgoing);
+    return outgoing;
+}
+
+// A kept conn that carries our goodbye holds the leaving up until all it
+// carried is acknowledged, or its time is up: a farewell to a client put
+// out is resent for a few periods more; a client's answer to the farewell
+// (and the word before it, which shows the server that it has the last
+// relay) for what is left of goodbye_wait_ms.  A conn kept only to answer
+// its peer holds nobody up.
 bool kept_done(const Kept& kept)
 {
-    return acknowledged(kept.conn) || lingered(kept.since, 3 * farewell_wait_ms);
+    if (!kept.said_goodbye || acknowledged(kept.conn))
+        return true;
+    return lingered(kept.since, kept.until_the_end ? 3 * farewell_wait_ms : goodbye_wait_ms);
 }
 
-// Reads what the peer sent; answers whether its goodbye was among it.
-bool heard_goodbye(Conn* conn)
+bool kept_expired(const Kept& kept)
 {
-    bool goodbye = false;
-    for (int length; (length = conn_query(conn)) > 0;) {
+    return !kept.until_the_end && lingered(kept.since, goodbye_wait_ms);
+}
+
+// Reads what the peer sent.  Anything at all says that the peer has read
+// all we sent before: in lock-step a client sends its next word only once
+// it has the relay.
+void hear_peer(Parting& p)
+{
+    for (int length; (length = conn_query(p.conn)) > 0;) {
         std::vector<uint8_t> bytes(static_cast<std::size_t>(length));
-        conn_receive(conn, bytes.data(), length);
-        goodbye = goodbye || is_goodbye(bytes);
+        conn_receive(p.conn, bytes.data(), length);
+        p.has_the_rest = true;
+        if (is_goodbye(bytes) && !p.goodbye_heard)
+            p.goodbye_heard = now_ms();
     }
-    return goodbye;
 }
 
-bool parted(Parting& p)
+// Once the peer has all it needs to agree with us, only our goodbye is
+// missing there: a peer that closed at once has read that too, and its lost
+// acknowledgement is not waited out.
+bool parted(Parting& p, bool said_goodbye)
 {
-    if (heard_goodbye(p.conn) && !p.goodbye_heard)
-        p.goodbye_heard = now_ms();
-    return acknowledged(p.conn) ||
+    hear_peer(p);
+    const int32_t outgoing = unacknowledged(p.conn);
+    p.has_the_rest = p.has_the_rest || outgoing <= 1;
+    return outgoing == 0 ||
+           (said_goodbye && p.has_the_rest && lingered(p.goodbye_sent, goodbye_wait_ms)) ||
            (p.goodbye_heard && lingered(*p.goodbye_heard, farewell_wait_ms));
 }
 
@@ -80,20 +109,21 @@ void close_departed()
 }
 }  // namespace
 
-bool send_and_close(const std::vector<Conn*>& conns, const std::vector<unsigned char>& goodbye)
+bool send_and_close(const std::vector<Conn*>& conns, const std::vector<unsigned char>& goodbye,
+                    bool peers_have_the_rest)
 {
     std::vector<Parting> partings;
     for (Conn* conn : conns) {
         if (!goodbye.empty())
             send_message(conn, goodbye, Peer_wait::farewell_for_ms(farewell_wait_ms));
-        partings.push_back({conn, std::nullopt});
+        partings.push_back({conn, now_ms(), peers_have_the_rest, std::nullopt});
     }
     std::vector<bool> done(partings.size(), false);
     const bool all = Peer_wait::farewell_for_ms(peer_wait_ms).until([&] {
         tend_departed();
         bool everyone = true;
         for (std::size_t i = 0; i < partings.size(); ++i)
-            everyone = (done[i] = parted(partings[i]) || done[i]) && everyone;
+            everyone = (done[i] = parted(partings[i], !goodbye.empty()) || done[i]) && everyone;
         for (const Kept& kept : departed)
             everyone = kept_done(kept) && everyone;
         return everyone;
@@ -107,15 +137,26 @@ bool send_and_close(const std::vector<Conn*>& conns, const std::vector<unsigned 
     return all;
 }
 
-void keep_for_departed(Conn* conn) { departed.push_back({conn, now_ms()}); }
+void keep_for_departed(Conn* conn, bool said_goodbye)
+{
+    departed.push_back({conn, now_ms(), said_goodbye, false});
+}
+
+void keep_until_the_end(Conn* conn) { departed.push_back({conn, now_ms(), true, true}); }
 
 void tend_departed()
 {
-    for (const Kept& kept : departed) {
+    for (auto it = departed.begin(); it != departed.end();) {
         // Taking the datagrams in acknowledges them; what the peer sends
         // now is of no use.
-        while (conn_query(kept.conn) > 0)
-            conn_ignore(kept.conn);
+        while (conn_query(it->conn) > 0)
+            conn_ignore(it->conn);
+        if (kept_expired(*it)) {
+            conn_close(it->conn);
+            it = departed.erase(it);
+        } else {
+            ++it;
+        }
     }
 }
 

@@ -93,6 +93,20 @@ int conn_refuse_newcomers(Conn* listening)
     return wrapper_refuse_newcomers(listening);
 }
 
+int conn_say_closing(Conn* conn)
+{
+    if (conn == nullptr || conn->state != CONN_CONNECTED ||
+        conn->driver->send_message != wrapper_send_message)
+        return -1;
+    return wrapper_say_closing(conn);
+}
+
+bool conn_peer_closed(Conn* conn)
+{
+    return conn != nullptr && conn->state == CONN_CONNECTED &&
+           conn->driver->send_message == wrapper_send_message && wrapper_peer_closed(conn);
+}
+
 int conn_connect(Conn* conn, const char* target)
 {
     if (conn == nullptr || target == nullptr || conn->state != CONN_IDLE ||

@@ -31,6 +31,12 @@ Conn* conn_poll_listen(Conn* listening);
 // reply was lost); a new peer gets no answer, as from a closed listener.
 // -1 when the conn does not listen, or its driver keeps conns of its own.
 int conn_refuse_newcomers(Conn* listening);
+// Tells a connected conn's peer, outside the flow of messages, that this
+// end closes: for a peer that waits for a message that will never come.  It
+// is not resent; -1 when the driver keeps conns of its own.
+int conn_say_closing(Conn* conn);
+// Whether the peer of a connected conn said it closed (polls it once).
+bool conn_peer_closed(Conn* conn);
 // When the first request could not be sent, errno holds the system's reason.
 int conn_connect(Conn* conn, const char* target);
 int conn_poll_connect(Conn* conn);

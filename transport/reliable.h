@@ -65,6 +65,8 @@ struct Wrapper_data {
     char expected_sender[ADDRESS_SIZE];
     // A listener that answers only the peers it has already accepted.
     bool refusing_newcomers;
+    // The peer said it has closed its end.
+    bool peer_closed;
 };
 
 int wrapper_init_conn(Conn* conn, const char* local_address);
@@ -72,6 +74,8 @@ int wrapper_destroy_conn(Conn* conn);
 int wrapper_listen(Conn* conn);
 int wrapper_poll_listen(Conn* listening, Conn* accepted);
 int wrapper_refuse_newcomers(Conn* listening);
+int wrapper_say_closing(Conn* conn);
+bool wrapper_peer_closed(Conn* conn);
 int wrapper_connect(Conn* conn, const char* target);
 int wrapper_poll_connect(Conn* conn);
 int wrapper_send_message(Conn* conn, const void* bytes, int32_t length);

@@ -10,6 +10,7 @@
 
 namespace {
 thread_local uint8_t pump_buffer[PUMP_BUFFER_SIZE];
+constexpr int CLOSING_NOTICE_SENDS = 3;
 
 Wrapper_data* data_of(Conn* conn)
 {
@@ -109,6 +110,9 @@ void take_in(Wrapper_data* data)
             break;
         case Datagram_kind::data:
             take_data(data, pump_buffer, length);
+            break;
+        case Datagram_kind::closing:
+            data->peer_closed = true;
             break;
         case Datagram_kind::ignored:
             break;
@@ -221,4 +225,26 @@ int wrapper_queue_stats(Conn* conn, int32_t* incoming, int32_t* outgoing)
     if (outgoing != nullptr)
         *outgoing = unacknowledged;
     return 0;
+}
+
+// Sent a few times, as nothing will resend it.
+int wrapper_say_closing(Conn* conn)
+{
+    Wrapper_data* data = data_of(conn);
+    if (data == nullptr)
+        return -1;
+    uint8_t notice[CLOSING_NOTICE_SIZE];
+    build_closing_notice(notice);
+    for (int i = 0; i < CLOSING_NOTICE_SENDS; ++i)
+        channel_send(data->channel, notice, CLOSING_NOTICE_SIZE);
+    return 0;
+}
+
+bool wrapper_peer_closed(Conn* conn)
+{
+    Wrapper_data* data = data_of(conn);
+    if (data == nullptr)
+        return false;
+    wrapper_pump(data, conn->driver);
+    return data->peer_closed;
 }

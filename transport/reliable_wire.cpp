@@ -71,12 +71,22 @@ const char* connect_reply_address(const uint8_t* datagram, int length)
     return text;
 }
 
+void build_closing_notice(uint8_t* notice)
+{
+    std::memset(notice, 0, DATA_HEADER_SIZE);
+    std::memcpy(notice + DATA_HEADER_SIZE, "closing", 8);
+}
+
 Datagram_kind classify_datagram(const uint8_t* datagram, int length)
 {
     if (length < DATA_HEADER_SIZE)
         return Datagram_kind::ignored;
-    if (get_u32_le(datagram) == 0)
+    if (get_u32_le(datagram) == 0) {
+        if (length == CLOSING_NOTICE_SIZE &&
+            std::memcmp(datagram + DATA_HEADER_SIZE, "closing", 8) == 0)
+            return Datagram_kind::closing;
         return length == ACK_PACKET_SIZE ? Datagram_kind::ack : Datagram_kind::ignored;
+    }
     return length > DATA_HEADER_SIZE ? Datagram_kind::data : Datagram_kind::ignored;
 }
 

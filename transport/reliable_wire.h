@@ -21,7 +21,13 @@ void build_connect_reply(uint8_t* reply, const char* address);
 // text ends within the packet), else none.
 const char* connect_reply_address(const uint8_t* datagram, int length);
 
-enum class Datagram_kind { ignored, ack, data };
+// Four zero bytes, then "closing" and NUL: the conn's peer has closed it.
+// Every other reader of the wire ignores it (four zero bytes, not an ack's
+// length), so it can only tell, never mislead.
+constexpr int CLOSING_NOTICE_SIZE = 12;
+void build_closing_notice(uint8_t* notice);
+
+enum class Datagram_kind { ignored, ack, data, closing };
 Datagram_kind classify_datagram(const uint8_t* datagram, int length);
 
 uint8_t* new_data_packet(uint32_t sequence, const void* bytes, int32_t length);

@@ -17,6 +17,7 @@ GAME = os.environ["GAME"]
 NET_GAME = os.environ["NET_GAME"]
 WORK = os.environ["WORK"]
 CLOSE_WINDOW = os.path.join(os.path.dirname(GAME), "close_window")
+PLAIN_PEER = os.path.join(os.path.dirname(GAME), "plain_peer")
 # Far below every wait that used to hold the copy (15 s to connect, 20 s and
 # 50 s in the exchange, for ever at the console), with room for a loaded
 # machine; the copies themselves end within a second.
@@ -193,7 +194,8 @@ def at_the_dialogue():
 def while_the_operator_decides():
     """A server that has one client and asks its operator whether to wait
     for another: the waiting client can stop, and so can the server, whose
-    client then hears at once that it has left."""
+    client then hears at once that it has left.  A client that reads only
+    what the wire rules say is sent nothing it could take for settings."""
     port = free_port()
     server = test_game("deciding_server", ["-m", "-S", "-R3"], port)
     server.answer("0\n")
@@ -214,11 +216,19 @@ def while_the_operator_decides():
     client.answer("0\n")
     client.wait_for("Connected to")
     server.wait_for("Enter an empty line")
+    server.answer("\n")
+    plain = Copy("plain_client", PLAIN_PEER, ["-m", "-C", "-A127.0.0.1:%d" % port], port)
+    plain.wait_for("Connected to")
+    time.sleep(0.3)  # the server asks its operator again
     expect_stopped(server, "server asking its operator", signal.SIGINT, -signal.SIGINT)
     code = client.ended_within(BOUND)
     if code != 1 or "The server has left before the game began" not in client.errors():
         client.kill()
         fail("the client of a stopped server: %s %s" % (code, client.errors()))
+    time.sleep(0.5)
+    plain.kill()
+    if "settings" in plain.output():
+        fail("the plain client of a stopped server read settings: %s" % plain.output())
 
 
 def in_the_exchange():

@@ -59,8 +59,9 @@ TEST_F(Server_exchange, AClientThatLeavesIsRelayedAsGoneAndDropped)
     EXPECT_EQ(next_message(links[0].client), (Bytes{0x80, 0x00, 0x00, 0x01}));
     EXPECT_EQ(client_conns, std::vector<Conn*>{links[0].server});
     EXPECT_EQ(player_control_word(1), GONE);
-    // Its goodbye is answered: it hears that it arrived.
-    EXPECT_EQ(next_message(links[1].client), farewell_message(2));
+    // Nothing more is sent to it: it may have closed as soon as it said
+    // goodbye, and its port be another program's.
+    EXPECT_EQ(next_message(links[1].client), Bytes{});
 }
 
 // A word of the wrong length is never half-read, and never leaves a stale

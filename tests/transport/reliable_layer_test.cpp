@@ -191,6 +191,28 @@ TEST_F(Reliable_layer, RefusesMessagesThatCannotBeCarried)
     EXPECT_EQ(outgoing(), 0);
 }
 
+// A peer that closes says so beside the messages: three copies of twelve
+// bytes that any reader of the wire without it ignores (four zero bytes, not
+// an ack's eight), which change nothing in the queues.
+TEST_F(Reliable_layer, AClosingNoticeTellsThatThePeerClosedAndNothingMore)
+{
+    const Bytes notice = {0, 0, 0, 0, 'c', 'l', 'o', 's', 'i', 'n', 'g', 0};
+    ASSERT_EQ(conn_send(raw.accepted, "x", 1), 0);
+    sent();
+    EXPECT_FALSE(conn_peer_closed(raw.accepted));
+    send_raw(Bytes(notice.begin(), notice.end() - 1));  // not the notice
+    EXPECT_FALSE(conn_peer_closed(raw.accepted));
+    send_raw(notice);
+    EXPECT_TRUE(conn_peer_closed(raw.accepted));
+    EXPECT_EQ(outgoing(), 1);
+    EXPECT_EQ(incoming(), 0);
+    EXPECT_TRUE(sent().empty());
+
+    EXPECT_EQ(conn_say_closing(raw.accepted), 0);
+    EXPECT_EQ(sent(), std::vector<Bytes>(3, notice));
+    EXPECT_EQ(conn_say_closing(nullptr), -1);
+}
+
 // Data and acknowledgements count only from the conn's peer.
 TEST_F(Reliable_layer, DatagramsFromAnyoneButThePeerAreDropped)
 {

@@ -1,0 +1,196 @@
+// A copy of the game whose network play is built from the wire rules alone:
+// its own plain conns over the Internet driver's channels, the set-up's
+// messages, the lock-step exchange, and endings that close at once and never
+// answer a goodbye.  The tests play it against the game's own copies (the
+// net_game program) to see that those meet such a copy well.  It flies the
+// same script as net_game and writes the same per-frame digests.
+//
+//   plain_peer [test options] -m -S -R1 | -m -C -AADDR [game options]
+//     --hashes FILE        one line per frame: frame number and world digest
+//     --quit-at F          the player gives up at frame F (default 300)
+//     --lose-goodbye-ack   the acknowledgement this copy owes for a goodbye
+//                          (farewell or departure word) is lost, once
+//     --lose-ack-at F      the first acknowledgement this copy sends while
+//                          exchanging on frame F is lost
+//     --give-up MS         end (exit 4) when any wait lasts this long
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "base/cv_excep.h"
+#include "flow/options.h"
+#include "flow/run_game.h"
+#include "plain_exchange.h"
+#include "plain_messages.h"
+#include "plain_setup.h"
+#include "plain_wait.h"
+#include "transport/transport.h"
+#include "world/clock.h"
+#include "world/collisions.h"
+#include "world/control_word.h"
+#include "world/object.h"
+#include "world/round.h"
+#include "world/round_state.h"
+#include "world/world_hash.h"
+
+namespace {
+
+struct Peer_options {
+    std::string hashes;
+    int quit_at = 300;
+    int grace = 200;
+    bool lose_goodbye_ack = false;
+    int lose_ack_at = -1;
+};
+
+Peer_options peer;
+bool exchanging = false;
+
+// net_game's script, word for word.
+int scripted_word()
+{
+    const int f = frame_counter;
+    const int p = local_player;
+    if (f >= peer.quit_at)
+        return CTL_QUIT;
+    if (f < 10)
+        return CTL_THROTTLE_UP;
+    if (f < 16)
+        return CTL_PULL_UP;
+    const int phase = (f + 7 * p) % 40;
+    unsigned word = phase == 0 ? CTL_PUSH_DOWN : phase == 20 ? CTL_PULL_UP : 0u;
+    if ((f / 30 + p) % 3 == 0)
+        word |= CTL_FIRE;
+    if (f % 50 == 25 + p)
+        word |= CTL_BOMB;
+    return static_cast<int>(word);
+}
+
+std::vector<std::string> take_peer_options(int argc, char** argv)
+{
+    std::vector<std::string> game_args;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const auto value = [&] {
+            if (i + 1 >= argc)
+                throw cv_excep(a + " needs a value");
+            return std::string(argv[++i]);
+        };
+        if (a == "--hashes")
+            peer.hashes = value();
+        else if (a == "--quit-at")
+            peer.quit_at = std::stoi(value());
+        else if (a == "--lose-goodbye-ack")
+            peer.lose_goodbye_ack = true;
+        else if (a == "--lose-ack-at")
+            peer.lose_ack_at = std::stoi(value());
+        else if (a == "--give-up")
+            give_up_ms = std::stol(value());
+        else
+            game_args.push_back(a);
+    }
+    return game_args;
+}
+
+// Exactly one datagram is lost for each loss asked for.
+void plan_losses(Plain_conn& conn)
+{
+    conn.lose_ack_of_received = [](const std::vector<uint8_t>& payload) {
+        if (peer.lose_goodbye_ack && all_gone(payload)) {
+            peer.lose_goodbye_ack = false;
+            std::printf("lost the acknowledgement of a goodbye\n");
+            return true;
+        }
+        if (exchanging && frame_counter == peer.lose_ack_at) {
+            peer.lose_ack_at = -1;
+            std::printf("lost an acknowledgement on frame %d\n", frame_counter);
+            return true;
+        }
+        return false;
+    };
+}
+
+// The main loop's frame, the drawing and sound left out.
+void run_frame()
+{
+    if (++latency_phase >= latency)
+        latency_phase = 0;
+    if (latency_phase == 0) {
+        local_control = scripted_word();
+        exchanging = true;
+        plain_exchange(local_control);
+        exchanging = false;
+    }
+    for (auto it = world_objects.begin(); it != world_objects.end();) {
+        Object* obj = *it;
+        const bool keep = obj->update();
+        world_objects.splice(world_objects.end(), obj->children);
+        if (keep) {
+            ++it;
+        } else {
+            delete obj;
+            it = world_objects.erase(it);
+        }
+    }
+    if (game_state != GAME_NEXT_ROUND)
+        ++frame_counter;
+    detect_collisions();
+}
+
+void play(std::ostream* digests)
+{
+    setup_round();
+    for (;;) {
+        while (game_state == GAME_PLAYING) {
+            run_frame();
+            if (digests)
+                *digests << frame_counter << ' ' << std::hex << world_hash() << std::dec << '\n';
+            if (game_state == GAME_PLAYING && frame_counter >= peer.quit_at + peer.grace)
+                game_state = GAME_LEAVE;
+        }
+        if (game_state == GAME_LEAVE)
+            return;
+        end_round();
+    }
+}
+
+int32_t start_internet_driver()
+{
+    transport_init();
+    transport_config_load(nullptr);
+    if (!driver_init(DRIVER_WINSOCK_WIN))
+        throw cv_excep("The Internet driver does not start");
+    return DRIVER_WINSOCK_WIN;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        parse_options(take_peer_options(argc, argv));
+        if (game_mode != MODE_NETWORK || net_role == ROLE_ASK)
+            throw cv_excep("a network role is needed (-m -S or -m -C)");
+        start_rules(clock_seed());
+        plain_setup(start_internet_driver());
+        for (auto& conn : session.client_conns)
+            plan_losses(*conn);
+        if (session.server_conn)
+            plan_losses(*session.server_conn);
+        connect_plain_exchange();
+        std::ofstream hashes;
+        if (!peer.hashes.empty())
+            hashes.open(peer.hashes);
+        play(peer.hashes.empty() ? nullptr : &hashes);
+        hashes.close();
+        plain_shutdown();
+        transport_shutdown();
+        std::printf("left at frame %d\n", frame_counter);
+        return 0;
+    } catch (const std::exception& e) {
+        std::cerr << "Error: " << e.what() << std::endl;
+        return 1;
+    }
+}
