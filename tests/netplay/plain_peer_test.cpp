@@ -192,23 +192,23 @@ TEST_P(Plain_peer, OurCopyLeavesOnTimeAndEveryCommonFrameAgrees)
 
 // With -O the server is player 0 and the client player 1.  Which copy
 // leaves first follows from the quits (the world decides when a plane that
-// quit is done): a client quitting on frame 40 leaves after frame 71, a
-// server quitting on frame 40 under a later client after frame 103.  Frames
+// quit is done): a client quitting on frame 40 leaves after frame 60, a
+// server quitting on frame 40 under a later client after frame 99.  Frames
 // run back to back, so the copy left behind ends a few milliseconds later.
 const Ending endings[] = {
     {"PeerClientLeavesJustBeforeOurServer", false, {"--quit-at", "40"}, {"--quit-at", "100"}},
-    {"PeerClientLeavesItsLastRelayUnacknowledged", false, {"--quit-at", "40", "--lose-ack-at", "71"},
+    {"PeerClientLeavesItsLastRelayUnacknowledged", false, {"--quit-at", "40", "--lose-ack-at", "60"},
      {"--quit-at", "100"}},
     {"OurServerLeaves", false, {"--quit-at", "100"}, {"--quit-at", "40"}},
     {"OurServerLeavesItsFarewellUnacknowledged", false, {"--quit-at", "100", "--lose-goodbye-ack"},
      {"--quit-at", "40"}},
     {"PeerServerLeavesJustBeforeOurClient", true, {"--quit-at", "40"}, {"--quit-at", "100"}},
-    {"PeerServerLeavesOurLastWordUnacknowledged", true, {"--quit-at", "40", "--lose-ack-at", "103"},
+    {"PeerServerLeavesOurLastWordUnacknowledged", true, {"--quit-at", "40", "--lose-ack-at", "99"},
      {"--quit-at", "100"}},
     {"OurClientLeaves", true, {"--quit-at", "100"}, {"--quit-at", "40"}},
     {"OurClientLeavesItsGoodbyeUnacknowledged", true, {"--quit-at", "100", "--lose-goodbye-ack"},
      {"--quit-at", "40"}},
-    {"OurClientLeavesItsLastWordUnacknowledged", true, {"--quit-at", "100", "--lose-ack-at", "71"},
+    {"OurClientLeavesItsLastWordUnacknowledged", true, {"--quit-at", "100", "--lose-ack-at", "60"},
      {"--quit-at", "40"}},
 };
 
