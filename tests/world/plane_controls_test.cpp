@@ -39,10 +39,10 @@ TEST_F(Plane_controls, ParksOnTheHighestColumnUnderIt)
         bool faces_left;
         int home_y;
     };
+    // Under the plane at 2456, columns 2475 and 2476 stand one higher.
     const std::vector<Case> cases = {
         {588, false, 39},  {1270, false, 77}, {1305, false, 77}, {1340, false, 77},
-        {1650, true, 88},  {1685, true, 88},  {1720, true, 88},
-        {2456, true, 40},  // columns 2475 and 2476 stand one higher
+        {1650, true, 88},  {1685, true, 88},  {1720, true, 88},  {2456, true, 40},
     };
     for (const Case& c : cases) {
         Plane p(c.home_x, colour_team2, c.faces_left, false, false, false);
