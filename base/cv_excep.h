@@ -7,7 +7,8 @@
 class cv_excep : public std::exception {
 public:
     explicit cv_excep(const std::string& reason)
-        : reason(std::make_shared<const std::string>(reason)) {}
+        : reason(std::make_shared<const std::string>(reason))
+    {}
     const char* what() const noexcept override { return reason->c_str(); }
 
 private:

@@ -78,8 +78,7 @@ double round_trip_us(const Hosts& hosts, int counter)
     const Clock::time_point start = Clock::now();
     enet_peer_send(hosts.peer, 0, enet_packet_create(word, 2, ENET_PACKET_FLAG_RELIABLE));
     enet_host_flush(hosts.client);
-    while (!echoed(hosts)) {
-    }
+    while (!echoed(hosts)) {}
     return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
 
@@ -102,9 +101,10 @@ int main(int argc, char** argv)
         rtt_us.push_back(round_trip_us(hosts, i));
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     std::sort(rtt_us.begin(), rtt_us.end());
-    std::printf("enet loopback: %d exchanges, %.0f exchanges/s, rtt us p50 %.1f p99 %.1f max %.1f\n",
-                exchanges, exchanges / seconds, rtt_us[rtt_us.size() / 2],
-                rtt_us[rtt_us.size() * 99 / 100], rtt_us.back());
+    std::printf(
+        "enet loopback: %d exchanges, %.0f exchanges/s, rtt us p50 %.1f p99 %.1f max %.1f\n",
+        exchanges, exchanges / seconds, rtt_us[rtt_us.size() / 2], rtt_us[rtt_us.size() * 99 / 100],
+        rtt_us.back());
     enet_host_destroy(hosts.client);
     enet_host_destroy(hosts.server);
     enet_deinitialize();

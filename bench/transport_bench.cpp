@@ -9,10 +9,7 @@
 
 namespace {
 uint32_t bench_now = 1000;
-int32_t bench_clock()
-{
-    return static_cast<int32_t>(bench_now);
-}
+int32_t bench_clock() { return static_cast<int32_t>(bench_now); }
 
 struct Pair {
     Conn* listener = nullptr;
@@ -57,8 +54,7 @@ BENCHMARK(BM_message_round)->Arg(2)->Arg(14);
 void BM_pump_full_window(benchmark::State& state)
 {
     const Pair pair = open_pair();
-    while (conn_send(pair.client, "cw", 2) == 0) {
-    }
+    while (conn_send(pair.client, "cw", 2) == 0) {}
     const bool resend_every_time = state.range(0) != 0;
     for (auto _ : state) {
         if (resend_every_time)
@@ -67,7 +63,8 @@ void BM_pump_full_window(benchmark::State& state)
         // Keep the server's port from filling: what it holds is dropped.
         while (channel_query(static_cast<Wrapper_data*>(pair.server->data)->channel) != 0) {
             char drop[32];
-            channel_receive(static_cast<Wrapper_data*>(pair.server->data)->channel, drop, sizeof drop, nullptr);
+            channel_receive(static_cast<Wrapper_data*>(pair.server->data)->channel, drop,
+                            sizeof drop, nullptr);
         }
     }
     transport_shutdown();

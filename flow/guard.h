@@ -24,8 +24,7 @@ public:
         if (std::uncaught_exceptions() > unwinding_at_start) {
             try {
                 stop();
-            } catch (...) {
-            }
+            } catch (...) {}
         } else {
             stop();
         }

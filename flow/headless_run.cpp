@@ -81,7 +81,8 @@ Run_step clock_step()
     static int32_t (*saved_source)() = nullptr;
     static void (*saved_wait)() = nullptr;
     static long (*saved_due)() = nullptr;
-    return {"clock", {},
+    return {"clock",
+            {},
             [] {
                 saved_source = tick_source;
                 saved_wait = wait_for_tick;
@@ -118,7 +119,8 @@ void play(const Headless_run& run, Headless_result& result)
     } catch (const Frame_limit&) {
         result.ended = false;
     }
-    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // History, clock, network (no screen to hand over), round, recording, main loop.
@@ -126,12 +128,9 @@ std::vector<Run_step> headless_steps(const Headless_run& run, Headless_result& r
 {
     static No_screen no_screen;
     return {
-        history_step(),
-        clock_step(),
-        network_step(no_screen),
-        round_and_report(run),
-        recording_step(),
-        {"main loop", {}, [&run, &result] { play(run, result); }, {}},
+        history_step(),          clock_step(),
+        network_step(no_screen), round_and_report(run),
+        recording_step(),        {"main loop", {}, [&run, &result] { play(run, result); }, {}},
     };
 }
 

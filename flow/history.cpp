@@ -88,7 +88,8 @@ void empty_existing_file()
         return;
     std::filesystem::resize_file(record_file, 0, error);
     if (error)
-        throw cv_excep("Unable to write history output file " + record_file + ": " + error.message());
+        throw cv_excep("Unable to write history output file " + record_file + ": " +
+                       error.message());
 }
 
 // The file and the system's reason for a failed open (errno is cleared before it).

@@ -7,13 +7,13 @@ class Loop_link {
 public:
     virtual ~Loop_link() = default;
 
-    virtual void count_tick() {}      // each timer tick counted
-    virtual void check_window() {}    // may throw Window_closed
-    virtual void poll_joystick() {}   // between the passes of a frame
+    virtual void count_tick() {}     // each timer tick counted
+    virtual void check_window() {}   // may throw Window_closed
+    virtual void poll_joystick() {}  // between the passes of a frame
     virtual void draw_frame() {}
     virtual void update_sounds() {}
-    virtual void flush_keys() {}      // presses so far are dropped
-    virtual void frame_done() {}      // the frame's passes are all over
+    virtual void flush_keys() {}  // presses so far are dropped
+    virtual void frame_done() {}  // the frame's passes are all over
 };
 
 Loop_link& loop_link();

@@ -74,10 +74,22 @@ void input_menu()
                "     3 - IBM Keyboard only", "     4 - Non-IBM keyboard only"});
     for (;;) {
         switch (wait_for_key()) {
-        case '1': input_devices = INPUT_KEYBOARD | INPUT_JOYSTICK; ibm_keyboard = true; return;
-        case '2': input_devices = INPUT_KEYBOARD | INPUT_JOYSTICK; ibm_keyboard = false; return;
-        case '3': input_devices = INPUT_KEYBOARD; ibm_keyboard = true; return;
-        case '4': input_devices = INPUT_KEYBOARD; ibm_keyboard = false; return;
+        case '1':
+            input_devices = INPUT_KEYBOARD | INPUT_JOYSTICK;
+            ibm_keyboard = true;
+            return;
+        case '2':
+            input_devices = INPUT_KEYBOARD | INPUT_JOYSTICK;
+            ibm_keyboard = false;
+            return;
+        case '3':
+            input_devices = INPUT_KEYBOARD;
+            ibm_keyboard = true;
+            return;
+        case '4':
+            input_devices = INPUT_KEYBOARD;
+            ibm_keyboard = false;
+            return;
         default: break;
         }
     }

@@ -17,7 +17,10 @@ std::string server_address;
 namespace {
 
 std::string option_prefix(const std::string& arg) { return arg.substr(0, 2); }
-std::string option_rest(const std::string& arg) { return arg.size() > 2 ? arg.substr(2) : std::string(); }
+std::string option_rest(const std::string& arg)
+{
+    return arg.size() > 2 ? arg.substr(2) : std::string();
+}
 
 enum Option_kind { FLAG, INTEGER, TEXT };
 
@@ -35,7 +38,8 @@ const Option options[] = {
     {'c', FLAG, [] { game_mode = MODE_COMPUTER; }, nullptr, nullptr},
     {'n', FLAG, [] { game_mode = MODE_NOVICE; }, nullptr, nullptr},
     {'m', FLAG, [] { game_mode = MODE_NETWORK; }, nullptr, nullptr},
-    {'k', FLAG, [] { input_devices = (input_devices | INPUT_KEYBOARD) & ~INPUT_JOYSTICK; }, nullptr, nullptr},
+    {'k', FLAG, [] { input_devices = (input_devices | INPUT_KEYBOARD) & ~INPUT_JOYSTICK; }, nullptr,
+     nullptr},
     {'j', FLAG, [] { input_devices |= INPUT_JOYSTICK; }, nullptr, nullptr},
     {'i', FLAG, [] { ibm_keyboard = true; }, nullptr, nullptr},
     {'q', FLAG, [] { sound_on = false; }, nullptr, nullptr},
@@ -111,7 +115,8 @@ void parse_options(const std::vector<std::string>& args)
         case FLAG: {
             const std::string rest = option_rest(arg);
             if (!rest.empty())
-                show_message("Ignoring extra information for option " + option_prefix(arg) + ": " + rest);
+                show_message("Ignoring extra information for option " + option_prefix(arg) + ": " +
+                             rest);
             option->apply_flag();
             break;
         }

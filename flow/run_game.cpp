@@ -90,8 +90,8 @@ Run_step history_step() { return {"history", {}, open_history, close_history}; }
 
 Run_step network_step(Screen_handover& screen)
 {
-    return {"network", [] { return game_mode == MODE_NETWORK; }, [&screen] { start_network(screen); },
-            network_shutdown};
+    return {"network", [] { return game_mode == MODE_NETWORK; },
+            [&screen] { start_network(screen); }, network_shutdown};
 }
 
 Run_step round_step() { return {"round", {}, setup_round, {}}; }
@@ -111,8 +111,10 @@ std::vector<Run_step> run_game_steps()
         {"input menu", [] { return input_devices == 0; }, input_menu, {}},
         {"joystick", [] { return (input_devices & INPUT_JOYSTICK) != 0; }, joystick_init,
          joystick_exit},
-        {"role menu", [] { return game_mode == MODE_NETWORK && net_role == ROLE_ASK; },
-         [] { net_role = role_menu(); }, {}},
+        {"role menu",
+         [] { return game_mode == MODE_NETWORK && net_role == ROLE_ASK; },
+         [] { net_role = role_menu(); },
+         {}},
         network_step(game_screen_handover()),
         round_step(),
         recording_step(),

@@ -9,7 +9,7 @@ struct Run_step {
     const char* name;
     std::function<bool()> wanted;  // empty: always; asked when the step is reached
     std::function<void()> start;
-    std::function<void()> stop;    // empty: nothing to undo
+    std::function<void()> stop;  // empty: nothing to undo
 };
 
 class Screen_handover;

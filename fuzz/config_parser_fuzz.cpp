@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F)
                 __builtin_trap();
     };
-    static const std::string path = "/tmp/corvane-fuzz-" + std::to_string(getpid()) + "-transport.cfg";
+    static const std::string path =
+        "/tmp/corvane-fuzz-" + std::to_string(getpid()) + "-transport.cfg";
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr)
         return 0;
@@ -30,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const bool power_of_two = (config.outqueue_size & (config.outqueue_size - 1)) == 0 &&
                                   (config.inqueue_size & (config.inqueue_size - 1)) == 0;
         if (!power_of_two || config.outqueue_size < 2 || config.outqueue_size > MAX_QUEUE_SIZE ||
-            config.inqueue_size < 1 || config.inqueue_size > MAX_QUEUE_SIZE || config.resend_rate <= 0)
+            config.inqueue_size < 1 || config.inqueue_size > MAX_QUEUE_SIZE ||
+            config.resend_rate <= 0)
             __builtin_trap();
     }
     // A conn opened with those settings works.

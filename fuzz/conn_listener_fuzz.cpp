@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     start_transport();
     Conn* listener = conn_open(DRIVER_LOCAL_HOST, "");
     conn_listen(listener);
-    Channel* senders[2] = {channel_open(DRIVER_LOCAL_HOST, nullptr), channel_open(DRIVER_LOCAL_HOST, nullptr)};
+    Channel* senders[2] = {channel_open(DRIVER_LOCAL_HOST, nullptr),
+                           channel_open(DRIVER_LOCAL_HOST, nullptr)};
     for (Channel* sender : senders)
         channel_set_target(sender, "0");
     Conn* accepted[64] = {};
@@ -38,8 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if ((kind & 4) != 0 && accepted_count > 0)
             conn_close(accepted[--accepted_count]);
     }
-    while (conn_poll_listen(listener) != nullptr) {
-    }
+    while (conn_poll_listen(listener) != nullptr) {}
     // Closing the listener first, then what it accepted, and the other way.
     if (size % 2 == 0)
         conn_close(listener);

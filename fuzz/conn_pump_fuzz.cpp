@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Channel* peer = channel_open(DRIVER_LOCAL_HOST, nullptr);
     Channel* stranger = channel_open(DRIVER_LOCAL_HOST, nullptr);
     channel_set_target(peer, "0");
-    const uint8_t request[CONNECT_REQUEST_SIZE] = {'c', 'o', 'n', 'n', 'e', 'c', 't', 0, 1, 2, 3, 4};
+    const uint8_t request[CONNECT_REQUEST_SIZE] = {'c', 'o', 'n', 'n', 'e', 'c',
+                                                   't', 0,   1,   2,   3,   4};
     channel_send(peer, request, CONNECT_REQUEST_SIZE);
     Conn* conn = conn_poll_listen(listener);
     if (conn == nullptr)
@@ -32,18 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     while (steps.next(kind, bytes, length)) {
         switch (kind & 7) {
         case 0:
-        case 1:
-            send_from(peer, bytes, length);
-            break;
-        case 2:
-            send_from(stranger, bytes, length);
-            break;
-        case 3:
-            conn_send(conn, bytes, length);
-            break;
-        case 4:
-            conn_receive(conn, buffer, length);
-            break;
+        case 1: send_from(peer, bytes, length); break;
+        case 2: send_from(stranger, bytes, length); break;
+        case 3: conn_send(conn, bytes, length); break;
+        case 4: conn_receive(conn, buffer, length); break;
         case 5:
             conn_query(conn);
             conn_ignore(conn);
@@ -58,13 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 __builtin_trap();
             break;
         }
-        case 7:
-            clock_now += static_cast<uint32_t>(kind) << 4;
-            break;
+        case 7: clock_now += static_cast<uint32_t>(kind) << 4; break;
         }
         // What the conn sent goes nowhere but must not pile up.
-        while (channel_receive(peer, buffer, sizeof buffer, nullptr) >= 0) {
-        }
+        while (channel_receive(peer, buffer, sizeof buffer, nullptr) >= 0) {}
     }
     conn_close(conn);
     conn_close(listener);

@@ -102,7 +102,8 @@ bool client_set_up(Steps& steps, Conn* peer)
     } catch (const cv_excep&) {
         return false;
     }
-    if (client_count < 1 || client_count > MAX_PLAYERS - 1 || local_player < 0 || local_player > client_count)
+    if (client_count < 1 || client_count > MAX_PLAYERS - 1 || local_player < 0 ||
+        local_player > client_count)
         __builtin_trap();
     players_at_start = client_count + 1;
     return true;

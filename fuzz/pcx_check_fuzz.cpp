@@ -12,7 +12,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool started = (install_allegro(SYSTEM_NONE, &errno, atexit), set_color_depth(8), true);
+    static const bool started =
+        (install_allegro(SYSTEM_NONE, &errno, atexit), set_color_depth(8), true);
     static const std::string path = scratch_path("picture.pcx");
     (void)started;
     const std::vector<uint8_t> bytes(data, data + size);

@@ -10,10 +10,7 @@
 namespace fuzz_support {
 inline uint32_t clock_now = 1000;
 
-inline int32_t fuzz_clock()
-{
-    return static_cast<int32_t>(clock_now);
-}
+inline int32_t fuzz_clock() { return static_cast<int32_t>(clock_now); }
 
 inline void start_transport()
 {

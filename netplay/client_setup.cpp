@@ -85,7 +85,8 @@ bool reach_server(Console& console, const std::string& address)
     long waited = 0;
     while (answer == 0 && waited < connect_patience_ms) {
         const long step = std::min(STILL_TRYING_MS, connect_patience_ms - waited);
-        Peer_wait::for_ms(step).until([&] { return (answer = conn_poll_connect(server_conn)) != 0; });
+        Peer_wait::for_ms(step).until(
+            [&] { return (answer = conn_poll_connect(server_conn)) != 0; });
         waited += step;
         if (answer == 0 && waited < connect_patience_ms)
             console.say("Still trying to connect to " + address + " (Ctrl+C gives up)\n");

@@ -10,7 +10,7 @@
 namespace {
 // How often a waiting read looks whether a stop was asked.
 constexpr int LOOK_MS = 50;
-}
+}  // namespace
 
 Console_input::int_type Console_input::underflow()
 {

@@ -25,7 +25,8 @@ std::vector<Offered_driver> choose_server_drivers(Console& console,
         // Once a driver is chosen any answer goes on, the end of the input too.
         const std::optional<std::string> line =
             chosen.empty() ? console.read_line() : console.read_line_or_end();
-        const auto choice = line ? parse_choice(*line, static_cast<int>(offered.size())) : std::nullopt;
+        const auto choice =
+            line ? parse_choice(*line, static_cast<int>(offered.size())) : std::nullopt;
         if (choice) {
             console.say("\nInitializing driver...\n");
             start_driver(offered[*choice]);

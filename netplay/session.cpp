@@ -30,10 +30,7 @@ struct Parting {
     std::optional<uint32_t> goodbye_heard;
 };
 
-bool lingered(uint32_t since, long ms)
-{
-    return now_ms() - since >= static_cast<uint32_t>(ms);
-}
+bool lingered(uint32_t since, long ms) { return now_ms() - since >= static_cast<uint32_t>(ms); }
 
 int32_t unacknowledged(Conn* conn)
 {

@@ -28,7 +28,8 @@ std::vector<Offered_driver> offered_drivers()
         offered.push_back({n->number, n->name ? n->name : ""});
     std::free(names);
     if (offered.empty())
-        throw cv_excep("No network driver is available (are they all disabled in \"transport.cfg\"?)");
+        throw cv_excep(
+            "No network driver is available (are they all disabled in \"transport.cfg\"?)");
     return offered;
 }
 

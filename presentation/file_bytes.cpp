@@ -2,7 +2,8 @@
 
 #include <fstream>
 
-std::string read_file_bytes(const std::string& path, std::size_t max_size, std::vector<uint8_t>& bytes)
+std::string read_file_bytes(const std::string& path, std::size_t max_size,
+                            std::vector<uint8_t>& bytes)
 {
     bytes.clear();
     std::ifstream in(path, std::ios::binary | std::ios::ate);

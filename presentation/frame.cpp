@@ -93,7 +93,10 @@ int view_bottom()
 int radar_left() { return (screen_width - 16) / 2; }
 int radar_spacing() { return 6000 / std::max(screen_width, 1) + 1; }
 
-bool is_visible(Object* obj) { return obj && obj->sprite && visible_in(obj, view_left(), view_bottom()); }
+bool is_visible(Object* obj)
+{
+    return obj && obj->sprite && visible_in(obj, view_left(), view_bottom());
+}
 
 void draw_radar_dot(Object* obj)
 {
@@ -156,7 +159,10 @@ void redraw_scores()
         draw_score(score_holder[1]);
 }
 
-void draw_gauge(int x, int value, int max, int colour) { draw_bar(x, filled_rows(value, max), colour); }
+void draw_gauge(int x, int value, int max, int colour)
+{
+    draw_bar(x, filled_rows(value, max), colour);
+}
 
 void draw_lives(Plane* plane)
 {

@@ -49,7 +49,8 @@ int main(int argc, char** argv)
     BITMAP* big = create_bitmap(2 * n, 2 * n);
     for (int r = 0; r < n; ++r)
         for (int c = 0; c < n; ++c)
-            rectfill(big, 2 * c, 2 * r, 2 * c + 1, 2 * r + 1, static_cast<int>(chars.find(rows[r][c])));
+            rectfill(big, 2 * c, 2 * r, 2 * c + 1, 2 * r + 1,
+                     static_cast<int>(chars.find(rows[r][c])));
     BITMAP* turned = create_bitmap(2 * n, 2 * n);
 
     for (int k = 0; k < steps; ++k) {

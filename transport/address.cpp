@@ -17,7 +17,8 @@ int address_with_port(const char* first, const char* second, char* result)
     if (first == nullptr || second == nullptr || result == nullptr)
         return -1;
     const char* first_colon = std::strrchr(first, ':');
-    const size_t host_length = first_colon != nullptr ? static_cast<size_t>(first_colon - first) : std::strlen(first);
+    const size_t host_length =
+        first_colon != nullptr ? static_cast<size_t>(first_colon - first) : std::strlen(first);
     const char* second_colon = std::strrchr(second, ':');
     const char* port = second_colon != nullptr ? second_colon + 1 : second;
     const size_t port_length = std::strlen(port);
@@ -134,7 +135,8 @@ bool same_host(std::string_view target, std::string_view sender)
     if (target.size() != sender.size())
         return false;
     for (size_t i = 0; i < target.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(target[i])) != std::toupper(static_cast<unsigned char>(sender[i])))
+        if (std::toupper(static_cast<unsigned char>(target[i])) !=
+            std::toupper(static_cast<unsigned char>(sender[i])))
             return false;
     }
     return true;

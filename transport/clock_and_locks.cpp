@@ -25,20 +25,11 @@ void set_mutex_hooks(Mutex_create_hook create, Mutex_hook destroy, Mutex_hook lo
     mutex_unlock_hook = unlock;
 }
 
-void set_timer_hook(Timer_hook timer)
-{
-    timer_hook = timer != nullptr ? timer : default_timer;
-}
+void set_timer_hook(Timer_hook timer) { timer_hook = timer != nullptr ? timer : default_timer; }
 
-void default_mutex_create(Mutex_handle* out)
-{
-    *out = new (std::nothrow) std::atomic<int>(0);
-}
+void default_mutex_create(Mutex_handle* out) { *out = new (std::nothrow) std::atomic<int>(0); }
 
-void default_mutex_destroy(Mutex_handle mutex)
-{
-    delete static_cast<std::atomic<int>*>(mutex);
-}
+void default_mutex_destroy(Mutex_handle mutex) { delete static_cast<std::atomic<int>*>(mutex); }
 
 void default_mutex_lock(Mutex_handle mutex)
 {
@@ -57,8 +48,8 @@ int32_t default_timer()
 {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    const uint64_t ms = static_cast<uint64_t>(now.tv_sec) * 1000u +
-                        static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+    const uint64_t ms =
+        static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
     return static_cast<int32_t>(static_cast<uint32_t>(ms));
 }
 

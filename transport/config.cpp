@@ -17,10 +17,7 @@ constexpr int chunk_size = CONFIG_LINE_SIZE - 1;
 // How much of a value a report shows.
 constexpr std::size_t shown_size = 40;
 
-void report_to_stderr(const std::string& line)
-{
-    std::fputs((line + "\n").c_str(), stderr);
-}
+void report_to_stderr(const std::string& line) { std::fputs((line + "\n").c_str(), stderr); }
 
 // What the reports name: the file being loaded, the section being read and
 // the line of the key just read (counted from the last rewind).
@@ -61,10 +58,7 @@ std::string shown(const std::string& text)
 }
 
 // False when this line was told already in this load.
-bool first_report_of_line()
-{
-    return !loading || lines_reported.insert(line_number).second;
-}
+bool first_report_of_line() { return !loading || lines_reported.insert(line_number).second; }
 
 // One chunk into config_line: up to and including a line feed, or 1023
 // characters.  Its length (a NUL byte cuts it), -1 at the end of the file.
@@ -77,10 +71,7 @@ long read_chunk(FILE* file)
     return static_cast<long>(std::strlen(config_line));
 }
 
-bool overlong(long length)
-{
-    return length == chunk_size && config_line[length - 1] != '\n';
-}
+bool overlong(long length) { return length == chunk_size && config_line[length - 1] != '\n'; }
 
 // A carriage return before the line feed belongs to the line end.
 void strip_carriage_return(long length)
@@ -218,9 +209,9 @@ int config_read_key(FILE* file, const char** key, const char** value)
     while (read_line(file)) {
         if (!overlong_start.empty() && overlong_start[0] != '#' && first_report_of_line())
             config_report(file_for_reports + ": line " + std::to_string(line_number) +
-                          " in section \"" + section_for_reports + "\" (\"" + shown(overlong_start) +
-                          "\") is longer than " + std::to_string(chunk_size) +
-                          " characters and is not used");
+                          " in section \"" + section_for_reports + "\" (\"" +
+                          shown(overlong_start) + "\") is longer than " +
+                          std::to_string(chunk_size) + " characters and is not used");
         if (config_line[0] == '#')
             continue;
         if (config_line[0] == '[')
@@ -256,7 +247,8 @@ int transport_config_load(const char* path)
         struct stat info {};
         if (stat(path, &info) != 0)
             return 1;
-        file_name = S_ISDIR(info.st_mode) ? std::string(path) + "/transport.cfg" : std::string(path);
+        file_name =
+            S_ISDIR(info.st_mode) ? std::string(path) + "/transport.cfg" : std::string(path);
     }
     FILE* file = std::fopen(file_name.c_str(), "r");
     if (file == nullptr)

@@ -4,8 +4,8 @@
 #include <climits>
 
 #include "transport/locked_registry.h"
-#include "transport/reliable.h"
 #include "transport/registry.h"
+#include "transport/reliable.h"
 
 Conn accepted_conn{};
 

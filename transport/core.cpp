@@ -49,7 +49,4 @@ int transport_shutdown()
     return 0;
 }
 
-void transport_shutdown_at_exit()
-{
-    transport_shutdown();
-}
+void transport_shutdown_at_exit() { transport_shutdown(); }

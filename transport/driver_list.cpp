@@ -13,15 +13,9 @@ Driver_list bit_of(int32_t number)
 }
 }  // namespace
 
-Driver_list* driver_list_create()
-{
-    return new (std::nothrow) Driver_list{0};
-}
+Driver_list* driver_list_create() { return new (std::nothrow) Driver_list{0}; }
 
-void driver_list_destroy(Driver_list* list)
-{
-    delete list;
-}
+void driver_list_destroy(Driver_list* list) { delete list; }
 
 int driver_list_clear(Driver_list* list)
 {
@@ -57,10 +51,7 @@ int driver_list_for_each(const Driver_list* list, int (*fn)(int32_t number, void
     return 1;
 }
 
-int driver_list_count(const Driver_list* list)
-{
-    return std::popcount(*list);
-}
+int driver_list_count(const Driver_list* list) { return std::popcount(*list); }
 
 int driver_list_add_list(Driver_list* destination, const Driver_list* source)
 {

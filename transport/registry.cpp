@@ -6,7 +6,8 @@
 #include "transport/reliable.h"
 
 Class_entry driver_classes[CLASS_ENTRIES] = {
-    {"None", nullptr}, {"Internet", nullptr}, {"IPX", nullptr}, {"Serial", nullptr}, {"Local", nullptr},
+    {"None", nullptr},   {"Internet", nullptr}, {"IPX", nullptr},
+    {"Serial", nullptr}, {"Local", nullptr},
 };
 
 Driver_list* registered_drivers = nullptr;
@@ -217,7 +218,8 @@ void registry_destroy_lists()
         driver_list_destroy(entry.drivers);
         entry.drivers = nullptr;
     }
-    for (Driver_list** list : {&detected_drivers, &initialised_drivers, &detect_result, &registered_drivers}) {
+    for (Driver_list** list :
+         {&detected_drivers, &initialised_drivers, &detect_result, &registered_drivers}) {
         driver_list_destroy(*list);
         *list = nullptr;
     }

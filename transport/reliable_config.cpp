@@ -35,28 +35,23 @@ int32_t outqueue_size_from_config(int32_t value)
     return size < 2 ? fallback_queue_size : size;
 }
 
-int32_t resend_rate_from_config(int32_t value)
-{
-    return value <= 0 ? fallback_resend_rate : value;
-}
+int32_t resend_rate_from_config(int32_t value) { return value <= 0 ? fallback_resend_rate : value; }
 
 Conn_config conn_config_of(const Driver* driver)
 {
     // Settings set by a program rather than read from the file are kept in
     // bounds here as well.
     Conn_config checked{};
-    const Conn_config& given =
-        driver != nullptr && driver->conn_config != nullptr ? *driver->conn_config : default_conn_config;
+    const Conn_config& given = driver != nullptr && driver->conn_config != nullptr
+                                   ? *driver->conn_config
+                                   : default_conn_config;
     checked.outqueue_size = outqueue_size_from_config(given.outqueue_size);
     checked.inqueue_size = inqueue_size_from_config(given.inqueue_size);
     checked.resend_rate = resend_rate_from_config(given.resend_rate);
     return checked;
 }
 
-int32_t resend_interval(const Driver* driver)
-{
-    return conn_config_of(driver).resend_rate;
-}
+int32_t resend_interval(const Driver* driver) { return conn_config_of(driver).resend_rate; }
 
 void wrapper_load_conn_config(Driver* driver, FILE* file, const char* section)
 {
@@ -85,7 +80,8 @@ void wrapper_load_conn_config(Driver* driver, FILE* file, const char* section)
         } else if (std::strcmp(key, "conn_resend_rate") == 0) {
             driver->conn_config->resend_rate = resend_rate_from_config(number);
             if (number <= 0)
-                config_value_unused(key, value, "the resend rate is a number of milliseconds above 0");
+                config_value_unused(key, value,
+                                    "the resend rate is a number of milliseconds above 0");
         } else {
             config_key_unknown();
         }

@@ -16,14 +16,12 @@ int32_t connect_counter = 0;
 namespace {
 constexpr uint32_t sentinel_id = 0xFFFFFFFFu;
 
-Wrapper_data* data_of(const Conn* conn)
-{
-    return static_cast<Wrapper_data*>(conn->data);
-}
+Wrapper_data* data_of(const Conn* conn) { return static_cast<Wrapper_data*>(conn->data); }
 
 Pending_request* find_pending(const Wrapper_data* listener, const char* sender, uint32_t id)
 {
-    for (Pending_request* record = listener->pending->next; record != nullptr; record = record->next) {
+    for (Pending_request* record = listener->pending->next; record != nullptr;
+         record = record->next) {
         if (record->request_id == id && std::strcmp(record->address, sender) == 0)
             return record;
     }
@@ -75,9 +73,11 @@ char* copy_text(const char* text)
 
 // A new peer: its record, appended to the listener's list, with a fresh
 // channel for it.  None (and nothing left behind) when any part fails.
-Pending_request* add_pending(Conn* listening, const char* sender, uint32_t id, Wrapper_data* conn_data)
+Pending_request* add_pending(Conn* listening, const char* sender, uint32_t id,
+                             Wrapper_data* conn_data)
 {
-    auto* record = new (std::nothrow) Pending_request{nullptr, nullptr, copy_text(sender), id, conn_data};
+    auto* record =
+        new (std::nothrow) Pending_request{nullptr, nullptr, copy_text(sender), id, conn_data};
     if (record == nullptr)
         return nullptr;
     if (record->address != nullptr)
@@ -158,7 +158,8 @@ bool take_reply(Conn* conn, const uint8_t* datagram, int length, const char* sen
         return false;
     // After a broadcast request, talk to the one that answered only: every
     // later packet broadcast would reach other clients on the same port.
-    const char* next_target = address_is_broadcast(data->channel->target_address) ? expected : target;
+    const char* next_target =
+        address_is_broadcast(data->channel->target_address) ? expected : target;
     if (channel_set_target(data->channel, next_target) != 0)
         return false;
     std::strcpy(conn->peer_address, next_target);
@@ -203,7 +204,8 @@ int wrapper_listen(Conn* conn)
     Wrapper_data* data = data_of(conn);
     if (data->pending != nullptr)
         return 0;
-    data->pending = new (std::nothrow) Pending_request{nullptr, nullptr, nullptr, sentinel_id, nullptr};
+    data->pending =
+        new (std::nothrow) Pending_request{nullptr, nullptr, nullptr, sentinel_id, nullptr};
     return data->pending != nullptr ? 0 : 1;
 }
 
@@ -215,7 +217,8 @@ int wrapper_poll_listen(Conn* listening, Conn* accepted)
     for (int i = 0; i < LISTEN_DATAGRAMS && channel_query(listener->channel) != 0; ++i) {
         uint8_t request[CONNECT_REQUEST_SIZE];
         char sender[ADDRESS_SIZE] = "";
-        const int length = channel_receive(listener->channel, request, CONNECT_REQUEST_SIZE, sender);
+        const int length =
+            channel_receive(listener->channel, request, CONNECT_REQUEST_SIZE, sender);
         if (!is_connect_request(request, length))
             continue;
         sender[ADDRESS_SIZE - 1] = '\0';

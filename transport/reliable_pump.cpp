@@ -75,7 +75,8 @@ void take_data(Wrapper_data* data, const uint8_t* datagram, int length)
     const uint32_t ahead = sequence - data->next_deliver;
     const uint32_t behind = data->next_deliver - sequence;
     if (ahead < static_cast<uint32_t>(data->inqueue_size)) {
-        Incoming_entry& entry = data->incoming[sequence & (static_cast<uint32_t>(data->inqueue_size) - 1)];
+        Incoming_entry& entry =
+            data->incoming[sequence & (static_cast<uint32_t>(data->inqueue_size) - 1)];
         if (entry.data == nullptr) {
             const int32_t payload = length - DATA_HEADER_SIZE;
             entry.data = new (std::nothrow) uint8_t[static_cast<size_t>(payload)];
@@ -105,17 +106,10 @@ void take_in(Wrapper_data* data)
         if (data->expected_sender[0] == '\0' || std::strcmp(sender, data->expected_sender) != 0)
             continue;
         switch (classify_datagram(pump_buffer, length)) {
-        case Datagram_kind::ack:
-            take_ack(data, get_u32_le(pump_buffer + 4));
-            break;
-        case Datagram_kind::data:
-            take_data(data, pump_buffer, length);
-            break;
-        case Datagram_kind::closing:
-            data->peer_closed = true;
-            break;
-        case Datagram_kind::ignored:
-            break;
+        case Datagram_kind::ack: take_ack(data, get_u32_le(pump_buffer + 4)); break;
+        case Datagram_kind::data: take_data(data, pump_buffer, length); break;
+        case Datagram_kind::closing: data->peer_closed = true; break;
+        case Datagram_kind::ignored: break;
         }
     }
 }

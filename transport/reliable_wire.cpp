@@ -46,13 +46,11 @@ void build_connect_request(uint8_t* request, uint32_t request_id)
 
 bool is_connect_request(const uint8_t* datagram, int length)
 {
-    return length == CONNECT_REQUEST_SIZE && std::memcmp(datagram, connect_text, sizeof connect_text) == 0;
+    return length == CONNECT_REQUEST_SIZE &&
+           std::memcmp(datagram, connect_text, sizeof connect_text) == 0;
 }
 
-uint32_t connect_request_id(const uint8_t* request)
-{
-    return get_u32_be(request + 8);
-}
+uint32_t connect_request_id(const uint8_t* request) { return get_u32_be(request + 8); }
 
 void build_connect_reply(uint8_t* reply, const char* address)
 {

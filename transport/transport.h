@@ -10,6 +10,6 @@
 #include "transport/core.h"
 #include "transport/driver.h"
 #include "transport/driver_list.h"
+#include "transport/drivers/builtin_drivers.h"
 #include "transport/registry.h"
 #include "transport/reliable.h"
-#include "transport/drivers/builtin_drivers.h"

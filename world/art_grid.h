@@ -43,7 +43,8 @@ constexpr Grids<W, H, N> parse(const char* text)
         int len = static_cast<int>(p - start);
         if (*p)
             ++p;
-        while (len > 0 && (start[len - 1] == ' ' || start[len - 1] == '\r' || start[len - 1] == '\t'))
+        while (len > 0 &&
+               (start[len - 1] == ' ' || start[len - 1] == '\r' || start[len - 1] == '\t'))
             --len;
         if (len == 0 || start[0] == ';')
             continue;
@@ -124,7 +125,7 @@ template <int W, int H, int... Ns>
 constexpr auto pack_images(const Grids<W, H, Ns>&... sets)
 {
     constexpr std::size_t each = static_cast<std::size_t>(image_row_bytes(W) * H);
-    Bytes<each * (0 + ... + Ns)> out;
+    Bytes<each*(0 + ... + Ns)> out;
     std::size_t at = 0;
     auto one = [&](const auto& set) {
         for (const auto& image : set.px) {
@@ -140,7 +141,7 @@ template <int W, int H, int... Ns>
 constexpr auto pack_masks(const Grids<W, H, Ns>&... sets)
 {
     constexpr std::size_t each = static_cast<std::size_t>(mask_row_bytes(W) * H);
-    Bytes<each * (0 + ... + Ns)> out;
+    Bytes<each*(0 + ... + Ns)> out;
     std::size_t at = 0;
     auto one = [&](const auto& set) {
         for (const auto& image : set.px) {

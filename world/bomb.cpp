@@ -1,12 +1,12 @@
 #include "world/bomb.h"
 
-#include "world/masks.h"
-#include "world/world_link.h"
 #include "world/bird.h"
 #include "world/flock.h"
 #include "world/ground.h"
+#include "world/masks.h"
 #include "world/plane.h"
 #include "world/smoke.h"
+#include "world/world_link.h"
 
 Bomb::Bomb(Plane* plane)
 {
@@ -61,7 +61,8 @@ void Bomb::collide(Object* other)
 {
     if (dynamic_cast<Bird*>(other) || dynamic_cast<Flock*>(other) || dynamic_cast<Smoke*>(other))
         return;
-    const bool heard = world_link().is_visible(this) && world_link().play_one_shot(0, KIND_FRAGMENTS, 0);
+    const bool heard =
+        world_link().is_visible(this) && world_link().play_one_shot(0, KIND_FRAGMENTS, 0);
     explode(explosion_power(), 2, false, !heard);
     timer = -1;
     if (!other)

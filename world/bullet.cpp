@@ -1,11 +1,11 @@
 #include "world/bullet.h"
 
-#include "world/masks.h"
-#include "world/world_link.h"
 #include "world/bird.h"
 #include "world/flock.h"
 #include "world/ground.h"
+#include "world/masks.h"
 #include "world/smoke.h"
+#include "world/world_link.h"
 
 Bullet::Bullet(Object* shooter, Fixed dx0, Fixed dy0)
 {

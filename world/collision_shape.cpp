@@ -13,11 +13,10 @@ int row_bytes(const Collision_shape& s) { return (s.width + 7) / 8; }
 class Row_reader {
 public:
     Row_reader(const Collision_shape& s, int first, int count)
-        : stride(row_bytes(s)), first_byte(first / 8), bytes((first + count - 1) / 8 - first / 8 + 1),
-          shift(first % 8), keep(count >= 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1),
-          mask(s.mask)
-    {
-    }
+        : stride(row_bytes(s)), first_byte(first / 8),
+          bytes((first + count - 1) / 8 - first / 8 + 1), shift(first % 8),
+          keep(count >= 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1), mask(s.mask)
+    {}
 
     uint64_t bits(int row) const
     {

@@ -8,7 +8,8 @@ namespace {
 
 Collision_box box_of(Object* obj)
 {
-    return {shape_of(obj), obj->x.whole + obj->width - 1, obj->y.whole - obj->height + 1, obj->traits, obj};
+    return {shape_of(obj), obj->x.whole + obj->width - 1, obj->y.whole - obj->height + 1,
+            obj->traits, obj};
 }
 
 // An object's place in collision_order, small so that sorting a large
@@ -36,7 +37,8 @@ const std::vector<Collision_box>& sorted_boxes()
     objects.assign(world_objects.begin(), world_objects.end());
     keys.clear();
     for (std::size_t i = 0; i < objects.size(); ++i)
-        keys.push_back({objects[i]->x.whole, objects[i]->is(TRAIT_TARGET), static_cast<uint32_t>(i)});
+        keys.push_back(
+            {objects[i]->x.whole, objects[i]->is(TRAIT_TARGET), static_cast<uint32_t>(i)});
     std::stable_sort(keys.begin(), keys.end(), key_order);
     boxes.clear();
     for (const Sort_key& k : keys)
@@ -93,7 +95,8 @@ std::size_t Height_bands::band_of(int y) const
     return static_cast<std::size_t>((int64_t{y} - low) / band_height);
 }
 
-void Height_bands::take_band(std::size_t k, std::size_t i, std::size_t end, std::vector<std::size_t>& near)
+void Height_bands::take_band(std::size_t k, std::size_t i, std::size_t end,
+                             std::vector<std::size_t>& near)
 {
     const std::vector<std::size_t>& band = members[k];
     std::size_t& from = cursors[k];

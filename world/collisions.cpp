@@ -18,7 +18,10 @@ struct Contact {
     Object* second;  // null: first touched the ground
 };
 
-void hand_children_to_world(Object* obj) { world_objects.splice(world_objects.end(), obj->children); }
+void hand_children_to_world(Object* obj)
+{
+    world_objects.splice(world_objects.end(), obj->children);
+}
 
 void react(const std::vector<Contact>& contacts)
 {
@@ -52,7 +55,10 @@ bool collision_order(const Object* a, const Object* b)
     return a->is(TRAIT_TARGET) && !b->is(TRAIT_TARGET);
 }
 
-bool masks_overlap(const Object* a, const Object* b) { return shapes_overlap(shape_of(a), shape_of(b)); }
+bool masks_overlap(const Object* a, const Object* b)
+{
+    return shapes_overlap(shape_of(a), shape_of(b));
+}
 
 bool hits_ground(const Object* obj)
 {

@@ -42,9 +42,7 @@ bool Computerplane::update()
         if (counter <= 0 && outcome == OUTCOME_NONE)
             respawn();
         break;
-    case PLANE_FALLING:
-        firing = false;
-        break;
+    case PLANE_FALLING: firing = false; break;
     case PLANE_DAMAGED:
     case PLANE_DAMAGED_STALLED:
         if (frame_counter % 2 != 0)

@@ -107,8 +107,8 @@ bool award_opponents_of_hitter(Object* hitter, int points)
         return false;
     bool counts = dynamic_cast<Bullet*>(hitter) || dynamic_cast<Bomb*>(hitter);
     if (const Plane* plane = dynamic_cast<const Plane*>(hitter)) {
-        const bool flying = !plane->on_ground &&
-                            (plane->state == PLANE_FLYING || plane->state == PLANE_DAMAGED);
+        const bool flying =
+            !plane->on_ground && (plane->state == PLANE_FLYING || plane->state == PLANE_DAMAGED);
         const bool just_shot_down = plane->state == PLANE_FALLING && plane->counter == 10;
         counts = flying || just_shot_down;
     }

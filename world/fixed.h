@@ -22,13 +22,13 @@ struct Fixed {
 
     friend constexpr Fixed operator+(Fixed a, Fixed b)
     {
-        return from_raw(static_cast<int32_t>(static_cast<uint32_t>(a.raw()) +
-                                             static_cast<uint32_t>(b.raw())));
+        return from_raw(
+            static_cast<int32_t>(static_cast<uint32_t>(a.raw()) + static_cast<uint32_t>(b.raw())));
     }
     friend constexpr Fixed operator-(Fixed a, Fixed b)
     {
-        return from_raw(static_cast<int32_t>(static_cast<uint32_t>(a.raw()) -
-                                             static_cast<uint32_t>(b.raw())));
+        return from_raw(
+            static_cast<int32_t>(static_cast<uint32_t>(a.raw()) - static_cast<uint32_t>(b.raw())));
     }
     Fixed& operator+=(Fixed o) { return *this = *this + o; }
     Fixed& operator-=(Fixed o) { return *this = *this - o; }

@@ -1,9 +1,9 @@
 #include "world/flock.h"
 
-#include "world/masks.h"
-#include "world/world_link.h"
 #include "world/bird.h"
+#include "world/masks.h"
 #include "world/smoke.h"
+#include "world/world_link.h"
 
 Flock::Flock(int x0, int y0, int dx0)
 {

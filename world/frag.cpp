@@ -1,11 +1,11 @@
 #include "world/frag.h"
 
-#include "world/masks.h"
-#include "world/rules.h"
 #include "world/bird.h"
 #include "world/flock.h"
 #include "world/ground.h"
 #include "world/level.h"
+#include "world/masks.h"
+#include "world/rules.h"
 #include "world/smoke.h"
 #include "world/world_link.h"
 

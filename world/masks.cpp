@@ -30,12 +30,12 @@ static_assert(sizeof(flock_bits.b) == sizeof(flock_masks));
 static_assert(sizeof(bird_bits.b) == sizeof(bird_masks));
 static_assert(sizeof(ox_bits.b) == sizeof(ox_masks));
 
-
 // The bytes come as one flat list per array; the nesting is the array's own.
 #pragma GCC diagnostic ignored "-Wmissing-braces"
 
 const Collision_mask bomb_masks[8][8] = {ART_BYTES_64(bomb_bits, 0)};
-const Collision_mask target_masks[5][32] = {ART_BYTES_128(target_bits, 0), ART_BYTES_32(target_bits, 128)};
+const Collision_mask target_masks[5][32] = {ART_BYTES_128(target_bits, 0),
+                                            ART_BYTES_32(target_bits, 128)};
 const Collision_mask frag_masks[2][8][8] = {ART_BYTES_128(frag_bits, 0)};
 const Collision_mask plane_masks[16][32] = {ART_BYTES_512(plane_bits, 0)};
 const Collision_mask plane_inverted_masks[16][32] = {ART_BYTES_512(plane_inverted_bits, 0)};

@@ -8,8 +8,8 @@
 
 std::list<Object*> world_objects;
 
-const int32_t sine_table[16] = {0,    98,   181,  237,  256,  237,  181,  98,
-                                0,    -98,  -181, -237, -256, -237, -181, -98};
+const int32_t sine_table[16] = {0, 98,  181,  237,  256,  237,  181,  98,
+                                0, -98, -181, -237, -256, -237, -181, -98};
 
 namespace {
 // Sound kinds whose slides start at a fixed pitch and rate.
@@ -24,8 +24,7 @@ Fixed fixed_from_product(int32_t product)
 
 Object::Object()
     : speed(0), sprite(nullptr), mask(nullptr), sliding(false), slide_pitch(0), slide_rate(0)
-{
-}
+{}
 
 // The copy keeps the same child pointers in a list of its own.
 Object::Object(const Object& other) = default;

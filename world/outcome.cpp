@@ -1,8 +1,8 @@
 #include "world/outcome.h"
 
-#include "world/rules.h"
 #include "world/playerplane.h"
 #include "world/round_state.h"
+#include "world/rules.h"
 #include "world/world_link.h"
 
 bool show_the_end = false;

@@ -1,11 +1,11 @@
 #include "world/ox.h"
 
-#include "world/masks.h"
-#include "world/world_link.h"
 #include "world/bird.h"
 #include "world/flock.h"
 #include "world/frag.h"
+#include "world/masks.h"
 #include "world/smoke.h"
+#include "world/world_link.h"
 
 Ox::Ox(int x0, int y0)
 {

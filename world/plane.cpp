@@ -9,8 +9,8 @@
 #include "world/rules.h"
 #include "world/world_link.h"
 
-Plane::Plane(int home_x0, int colour0, bool faces_left0, bool unlimited_fuel0,
-             bool unlimited_ammo0, bool unlimited_bombs0)
+Plane::Plane(int home_x0, int colour0, bool faces_left0, bool unlimited_fuel0, bool unlimited_ammo0,
+             bool unlimited_bombs0)
     : home_x(home_x0), faces_left(faces_left0), unlimited_fuel(unlimited_fuel0),
       unlimited_ammo(unlimited_ammo0), unlimited_bombs(unlimited_bombs0)
 {

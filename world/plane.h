@@ -109,7 +109,10 @@ protected:
 };
 
 // The plane an object is, or null, without the cost of a dynamic_cast.
-inline Plane* as_plane(Object* obj) { return obj->is(TRAIT_PLANE) ? static_cast<Plane*>(obj) : nullptr; }
+inline Plane* as_plane(Object* obj)
+{
+    return obj->is(TRAIT_PLANE) ? static_cast<Plane*>(obj) : nullptr;
+}
 inline const Plane* as_plane(const Object* obj)
 {
     return obj->is(TRAIT_PLANE) ? static_cast<const Plane*>(obj) : nullptr;

@@ -20,8 +20,7 @@
 
 namespace {
 // Climbing slows the plane, diving speeds it up.
-constexpr int8_t heading_speed[16] = {0, -1, -2, -3, -4, -3, -2, -1,
-                                      0, 1,  2,  3,  4,  3,  2,  1};
+constexpr int8_t heading_speed[16] = {0, -1, -2, -3, -4, -3, -2, -1, 0, 1, 2, 3, 4, 3, 2, 1};
 
 constexpr int STALL_HEADING = 12;  // nose straight down: the only way out of a stall
 constexpr int TUMBLE_FRAMES = 6;
@@ -92,8 +91,7 @@ bool Plane::update()
 {
     take_jolt();
     // A fall or a stall begun part-way starts the flight step over.
-    while (!flight_step()) {
-    }
+    while (!flight_step()) {}
     end_frame();
     return true;
 }
@@ -314,8 +312,8 @@ void Plane::make_sound()
     if (firing)
         world_link().request_sound(KIND_SHOT, 0, this);
     else if (state == PLANE_FALLING)
-        world_link().request_sound(dy.whole < 0 ? KIND_PLANE_FALL : KIND_SPUTTER, dy.whole < 0 ? y.whole : 0,
-                      this);
+        world_link().request_sound(dy.whole < 0 ? KIND_PLANE_FALL : KIND_SPUTTER,
+                                   dy.whole < 0 ? y.whole : 0, this);
     else if (state == PLANE_FLYING)
         world_link().request_sound(KIND_ENGINE, -speed, this);
     else if (state != PLANE_CRASHED)

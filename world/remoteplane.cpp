@@ -8,8 +8,7 @@ Remoteplane::Remoteplane(int home_x0, int colour0, bool faces_left0, bool unlimi
     : Piloted_plane(home_x0, colour0, faces_left0, unlimited_lives0, lives0, unlimited_fuel0,
                     unlimited_ammo0, unlimited_bombs0),
       player_number(player_number0)
-{
-}
+{}
 
 unsigned Remoteplane::take_word()
 {

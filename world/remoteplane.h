@@ -8,8 +8,7 @@ public:
     int player_number;
 
     Remoteplane(int home_x, int colour, bool faces_left, bool unlimited_lives, int lives,
-                bool unlimited_fuel, bool unlimited_ammo, bool unlimited_bombs,
-                int player_number);
+                bool unlimited_fuel, bool unlimited_ammo, bool unlimited_bombs, int player_number);
 
 protected:
     unsigned take_word() override;

@@ -46,7 +46,8 @@ void add(Object* obj) { add_object(world_objects, obj); }
 void add_single_player_planes()
 {
     const bool novice = game_mode == MODE_NOVICE;
-    Playerplane* player = new Playerplane(1270, colour_team1, false, false, 5, false, novice, novice);
+    Playerplane* player =
+        new Playerplane(1270, colour_team1, false, false, 5, false, novice, novice);
     player_plane = player;
     add(player);
     if (game_mode != MODE_COMPUTER)
@@ -72,7 +73,8 @@ void add_network_planes()
             player_plane = player;
             add(player);
         } else {
-            add(new Remoteplane(start_x[i], player_colour[i], left, true, 1, false, false, false, i));
+            add(new Remoteplane(start_x[i], player_colour[i], left, true, 1, false, false, false,
+                                i));
         }
     }
     for (int i = last_player + 1, n = 0; i <= 7 && n < computer_planes; ++i, ++n)

@@ -1,8 +1,8 @@
 #include "world/smoke.h"
 
 #include "world/masks.h"
-#include "world/world_link.h"
 #include "world/plane.h"
+#include "world/world_link.h"
 
 Smoke::Smoke(Plane* plane) : source(plane)
 {
@@ -29,7 +29,6 @@ bool Smoke::update()
         sprite = world_link().find_sprite(SPRITE_PIXE, colour == colour_team1 ? 1 : 2, 0, 0, 0);
         mask = pixel_mask;
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }

@@ -41,7 +41,8 @@ struct Point {
 // A stalled plane turns down the way it tumbles until it points to the ground.
 bool recover_from_stall(Plane& p)
 {
-    if ((p.state != PLANE_STALLED && p.state != PLANE_DAMAGED_STALLED) || p.heading == STALL_HEADING)
+    if ((p.state != PLANE_STALLED && p.state != PLANE_DAMAGED_STALLED) ||
+        p.heading == STALL_HEADING)
         return false;
     p.turn = -1;
     if (special_edition())
@@ -60,7 +61,8 @@ void cruise_toward(Plane& p, int d, int weave)
         p.steer_to(x, p.counter == CRUISE_CLIMB ? y + 25 : y - 25, nullptr, true, weave);
     } else {
         p.counter = CRUISE_NONE;
-        p.steer_to(d >= 0 ? x - 150 : x + 150, std::min(y + 100, 150 - weave), nullptr, true, weave);
+        p.steer_to(d >= 0 ? x - 150 : x + 150, std::min(y + 100, 150 - weave), nullptr, true,
+                   weave);
     }
 }
 

@@ -65,7 +65,8 @@ Plane* Target::plane_in_range() const
         if (!obj->is(TRAIT_PLANE) || (!computers_too && obj->is(TRAIT_COMPUTER_PLANE)))
             continue;
         Plane* plane = static_cast<Plane*>(obj);
-        if (plane->state == PLANE_CRASHED || plane->state == PLANE_FALLING || plane->colour == colour)
+        if (plane->state == PLANE_CRASHED || plane->state == PLANE_FALLING ||
+            plane->colour == colour)
             continue;
         const int d = range_metric(x.whole, y.whole, plane->x.whole, plane->y.whole);
         if (0 < d && d < fire_range2)
@@ -127,7 +128,8 @@ void Target::collide(Object* other)
 void Target::destroy()
 {
     destroyed = 1;
-    const bool heard = world_link().is_visible(this) && world_link().play_one_shot(1, KIND_FRAGMENTS, 0);
+    const bool heard =
+        world_link().is_visible(this) && world_link().play_one_shot(1, KIND_FRAGMENTS, 0);
     if (kind == 2)
         explode(special_edition() ? min_speed : max_speed, 1, false, !heard);
     else

@@ -155,7 +155,6 @@ constexpr std::array<int32_t, FIELD_WIDTH> build()
 
 constexpr std::array<int32_t, FIELD_WIDTH> terrain = build();
 
-
 constexpr bool points_cover_the_field()
 {
     if (points[0].column != 0 || points[std::size(points) - 1].column != FIELD_WIDTH - 1)

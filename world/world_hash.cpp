@@ -95,14 +95,15 @@ void add_object_fields(Digest& h, const Object& o)
 
 void add_plane_fields(Digest& h, const Plane& p)
 {
-    for (int64_t v : {int64_t{p.outcome}, int64_t{p.state}, int64_t{p.jolted}, int64_t{p.lives},
-                      int64_t{p.lives_at_start}, int64_t{p.score}, int64_t{p.ammo},
-                      int64_t{p.bombs}, int64_t{p.on_ground}, int64_t{p.outcome_timer},
-                      int64_t{p.home_x}, int64_t{p.home_y}, int64_t{p.faces_left},
-                      int64_t{p.jolt_dx}, int64_t{p.jolt_dy}, int64_t{p.throttle}, int64_t{p.turn},
-                      int64_t{p.bomb_request}, int64_t{p.bomb_delay}, int64_t{p.homing},
-                      int64_t{p.unlimited_fuel}, int64_t{p.unlimited_ammo},
-                      int64_t{p.unlimited_bombs}})
+    for (int64_t v :
+         {int64_t{p.outcome},        int64_t{p.state},          int64_t{p.jolted},
+          int64_t{p.lives},          int64_t{p.lives_at_start}, int64_t{p.score},
+          int64_t{p.ammo},           int64_t{p.bombs},          int64_t{p.on_ground},
+          int64_t{p.outcome_timer},  int64_t{p.home_x},         int64_t{p.home_y},
+          int64_t{p.faces_left},     int64_t{p.jolt_dx},        int64_t{p.jolt_dy},
+          int64_t{p.throttle},       int64_t{p.turn},           int64_t{p.bomb_request},
+          int64_t{p.bomb_delay},     int64_t{p.homing},         int64_t{p.unlimited_fuel},
+          int64_t{p.unlimited_ammo}, int64_t{p.unlimited_bombs}})
         h.add(v);
 }
 

@@ -51,7 +51,8 @@ void graphics_init()
     watch_close_button();
 
     const char* palette_file = "data/images/palette.pcx";
-    BITMAP* picture = pcx_file_is_sound(palette_file) ? load_bitmap(palette_file, palette) : nullptr;
+    BITMAP* picture =
+        pcx_file_is_sound(palette_file) ? load_bitmap(palette_file, palette) : nullptr;
     if (picture) {
         set_palette(palette);
         destroy_bitmap(picture);

@@ -15,7 +15,8 @@ std::string header_problem(const std::vector<uint8_t>& b)
     if (b[2] != 1)
         return "is not run-length encoded";
     if (b[3] != 8 || (b[65] != 1 && b[65] != 3))
-        return "is not 8-bit colour (" + std::to_string(b[3]) + " bits, " + std::to_string(b[65]) + " planes)";
+        return "is not 8-bit colour (" + std::to_string(b[3]) + " bits, " + std::to_string(b[65]) +
+               " planes)";
     const int width = static_cast<int>(le16_at(b, 8)) - static_cast<int>(le16_at(b, 4)) + 1;
     const int height = static_cast<int>(le16_at(b, 10)) - static_cast<int>(le16_at(b, 6)) + 1;
     const int line = static_cast<int>(le16_at(b, 66));
@@ -25,7 +26,8 @@ std::string header_problem(const std::vector<uint8_t>& b)
     if (width > MAX_SIDE || height > MAX_SIDE)
         return "is " + size + ", larger than " + std::to_string(MAX_SIDE) + " on a side";
     if (line < width || line > width + 8)
-        return "has " + std::to_string(line) + " bytes a line for " + std::to_string(width) + " pixels";
+        return "has " + std::to_string(line) + " bytes a line for " + std::to_string(width) +
+               " pixels";
     return "";
 }
 

@@ -3,18 +3,18 @@
 #include <allegro.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <iterator>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
 
-#include "presentation/settings.h"
 #include "presentation/graphics/builtin_images.h"
 #include "presentation/graphics/graphics.h"
 #include "presentation/graphics/pcx_check.h"
+#include "presentation/settings.h"
 
 std::map<std::string, Sprite_entry*> sprite_table;
 
@@ -49,7 +49,8 @@ std::optional<uint32_t> key_of(const std::string& name)
 {
     if (name.size() < 5)
         return std::nullopt;
-    const auto set = std::find(std::begin(set_names), std::end(set_names), name.substr(0, name.size() - 4));
+    const auto set =
+        std::find(std::begin(set_names), std::end(set_names), name.substr(0, name.size() - 4));
     if (set == std::end(set_names))
         return std::nullopt;
     auto key = static_cast<uint32_t>(set - std::begin(set_names));
@@ -114,8 +115,8 @@ void write_builtin(const std::string& file, BITMAP* bmp, const std::string& prob
 {
     std::error_code error;
     if (std::filesystem::exists(file, error) || error) {
-        std::fprintf(stderr, "%s %s; it is left as it is and the built-in picture is used\n", file.c_str(),
-                     problem.c_str());
+        std::fprintf(stderr, "%s %s; it is left as it is and the built-in picture is used\n",
+                     file.c_str(), problem.c_str());
         return;
     }
     PALETTE shown;
@@ -136,8 +137,8 @@ Sprite_entry* find_sprite(Sprite_set set, int d1, int d2, int d3, int d4)
     return found == sprite_index.end() ? nullptr : found->second;
 }
 
-void load_sprite(const std::string& set, const unsigned char* image, int width, int height,
-                 int d1, int d2, int d3, int d4, bool scaled)
+void load_sprite(const std::string& set, const unsigned char* image, int width, int height, int d1,
+                 int d2, int d3, int d4, bool scaled)
 {
     const std::string name = sprite_name(set, d1, d2, d3, d4);
     if (name.empty())
@@ -185,7 +186,8 @@ void make_sprites()
             for (int r = 1; r < 16; ++r)
                 make_copy(sprite_name("plan", side, 0, r, parity), source, 16, -16 * r, TURN);
             for (int r = 0; r < 16; ++r)
-                make_copy(sprite_name("plan", side, 1, r, parity), source, 16, -16 * r, TURN_FLIPPED);
+                make_copy(sprite_name("plan", side, 1, r, parity), source, 16, -16 * r,
+                          TURN_FLIPPED);
         }
     for (int side = 0; side < 2; ++side)
         for (int frame = 0; frame < 4; ++frame)

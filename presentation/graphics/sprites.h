@@ -26,8 +26,8 @@ extern std::map<std::string, Sprite_entry*> sprite_table;
 
 // One picture from its file or the built-in image; with -F a built-in
 // picture is also written to its file.
-void load_sprite(const std::string& set, const unsigned char* image, int width, int height,
-                 int d1, int d2, int d3, int d4, bool scaled);
+void load_sprite(const std::string& set, const unsigned char* image, int width, int height, int d1,
+                 int d2, int d3, int d4, bool scaled);
 
 // Fills the table with all 223 pictures, for the current screen.
 void make_sprites();

@@ -15,9 +15,12 @@ int32_t joy_latched = 0;
 int32_t joy_delivered = 0;
 
 const int32_t joy_direction_bits[9] = {
-    CTL_PUSH_DOWN, CTL_PUSH_DOWN, CTL_PUSH_DOWN,  // stick forward
-    CTL_FLIP,      0,             CTL_FLIP,       // sideways only
-    CTL_PULL_UP,   CTL_PULL_UP,   CTL_PULL_UP,    // stick back
+    CTL_PUSH_DOWN, CTL_PUSH_DOWN,
+    CTL_PUSH_DOWN,  // stick forward
+    CTL_FLIP,      0,
+    CTL_FLIP,  // sideways only
+    CTL_PULL_UP,   CTL_PULL_UP,
+    CTL_PULL_UP,  // stick back
 };
 
 namespace {
@@ -48,17 +51,26 @@ Joystick_sample (*sample_joystick)() = library_joystick;
 int character_control(int character)
 {
     switch (character) {
-    case 'x': case 'X': return CTL_THROTTLE_UP;
-    case 'z': case 'Z': return CTL_THROTTLE_DOWN;
-    case ',': case '<': return CTL_PULL_UP;
-    case '/': case '?': return CTL_PUSH_DOWN;
-    case '.': case '>': return CTL_FLIP;
+    case 'x':
+    case 'X': return CTL_THROTTLE_UP;
+    case 'z':
+    case 'Z': return CTL_THROTTLE_DOWN;
+    case ',':
+    case '<': return CTL_PULL_UP;
+    case '/':
+    case '?': return CTL_PUSH_DOWN;
+    case '.':
+    case '>': return CTL_FLIP;
     case ' ': return CTL_FIRE;
-    case 'b': case 'B': return CTL_BOMB;
-    case 'h': case 'H': return CTL_HOME;
-    case 's': case 'S': return CTL_SOUND;
+    case 'b':
+    case 'B': return CTL_BOMB;
+    case 'h':
+    case 'H': return CTL_HOME;
+    case 's':
+    case 'S': return CTL_SOUND;
     case 27: return CTL_QUIT;
-    case 'p': case 'P': return CTL_KEY_P;
+    case 'p':
+    case 'P': return CTL_KEY_P;
     default: return 0;
     }
 }

@@ -19,7 +19,9 @@ struct Track_summary {
 
 class Track_reader {
 public:
-    Track_reader(const std::vector<uint8_t>& b, std::size_t begin, std::size_t end) : b(b), at(begin), end(end) {}
+    Track_reader(const std::vector<uint8_t>& b, std::size_t begin, std::size_t end)
+        : b(b), at(begin), end(end)
+    {}
 
     std::string read(Track_summary& summary)
     {
@@ -53,7 +55,8 @@ public:
                 if (problem.empty() && ended)
                     return "";
             } else {
-                problem = "has a track with the status byte " + std::to_string(status) + ", not allowed in a file";
+                problem = "has a track with the status byte " + std::to_string(status) +
+                          ", not allowed in a file";
             }
             if (!problem.empty())
                 return problem;

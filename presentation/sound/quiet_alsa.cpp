@@ -19,7 +19,8 @@ void quiet_sound_system()
     void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
     if (!alsa)
         return;
-    auto set_handler = reinterpret_cast<Set_alsa_error_handler>(dlsym(alsa, "snd_lib_error_set_handler"));
+    auto set_handler =
+        reinterpret_cast<Set_alsa_error_handler>(dlsym(alsa, "snd_lib_error_set_handler"));
     if (set_handler)
         set_handler(say_nothing);
 }

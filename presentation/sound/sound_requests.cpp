@@ -29,7 +29,8 @@ constexpr Pitch SPUTTER_HIGH = 0x9000;
 int requests_filed = 0;
 
 struct By_priority {
-    bool operator()(const std::pair<Object*, Sound_request>& a, const std::pair<Object*, Sound_request>& b) const
+    bool operator()(const std::pair<Object*, Sound_request>& a,
+                    const std::pair<Object*, Sound_request>& b) const
     {
         return a.second < b.second;
     }
@@ -47,7 +48,8 @@ Pitch engine_pitch(int value)
 void start_title_note()
 {
     delete_active_sounds();
-    start_or_update_sound<Sound>(static_cast<Pitch>(title_tune.divisor), nullptr, {KIND_TITLE, 0, 0});
+    start_or_update_sound<Sound>(static_cast<Pitch>(title_tune.divisor), nullptr,
+                                 {KIND_TITLE, 0, 0});
 }
 
 // One request of the walk; false ends the walk.
@@ -65,21 +67,20 @@ bool start_request(Object* source, const Sound_request& request)
         }
         return true;
     case KIND_FRAGMENTS:
-        return start_or_update_sound<Sound>(static_cast<Pitch>(fragment_tune.divisor), source, request);
+        return start_or_update_sound<Sound>(static_cast<Pitch>(fragment_tune.divisor), source,
+                                            request);
     case KIND_BOMB_FALL:
     case KIND_PLANE_FALL:
         if (!source)
             return true;  // nothing to slide with
         return start_or_update_sound<Sound_slide>(source->slide_pitch, source, request);
-    case KIND_SHOT:
-        return start_or_update_sound<Sound_shot>(SHOT_PITCH, source, request);
+    case KIND_SHOT: return start_or_update_sound<Sound_shot>(SHOT_PITCH, source, request);
     case KIND_SPUTTER:
-        return start_or_update_sound<Sound>(std::rand() % 2 == 0 ? SPUTTER_LOW : SPUTTER_HIGH, source,
-                                            request);
+        return start_or_update_sound<Sound>(std::rand() % 2 == 0 ? SPUTTER_LOW : SPUTTER_HIGH,
+                                            source, request);
     case KIND_ENGINE:
         return start_or_update_sound<Sound>(engine_pitch(request.value), source, request);
-    default:
-        return true;
+    default: return true;
     }
 }
 }  // namespace
@@ -118,8 +119,8 @@ void update_sounds()
         ++it;
     }
 
-    const std::set<std::pair<Object*, Sound_request>, By_priority> by_priority(sound_requests.begin(),
-                                                                              sound_requests.end());
+    const std::set<std::pair<Object*, Sound_request>, By_priority> by_priority(
+        sound_requests.begin(), sound_requests.end());
     // Requests are taken before the walk: a title note may clear the table.
     sound_requests.clear();
     requests_filed = 0;

@@ -19,8 +19,7 @@ Pitch Sound_shot::saved_pitch = 0;
 
 Sound::Sound(Object* source, const Sound_request& request)
     : source(source), kind(request.kind), value(request.value), seq(request.seq)
-{
-}
+{}
 
 Sound::~Sound() { free_voice_holder(voice); }
 

@@ -40,7 +40,8 @@ float period_samples(Pitch d) { return static_cast<float>(d) * 0.018480012f; }
 
 double retuned_hz(int wave_rate, int length, Pitch d)
 {
-    return static_cast<double>(wave_rate) * length * PC_TIMER_HZ / (static_cast<double>(d) * WAVE_RATE);
+    return static_cast<double>(wave_rate) * length * PC_TIMER_HZ /
+           (static_cast<double>(d) * WAVE_RATE);
 }
 
 Pitch base_divisor(int kind)
@@ -62,7 +63,8 @@ bool start_recording(Pitch d, SAMPLE* sample, Pitch b, Voice_holder** slot)
     if (voice < 0)
         return false;
     library.set_volume(voice, LOOP_VOLUME);
-    library.set_frequency(voice, b != 0 ? recording_rate(sample->freq, b, d) : voice_rate(sample->freq));
+    library.set_frequency(voice,
+                          b != 0 ? recording_rate(sample->freq, b, d) : voice_rate(sample->freq));
     library.set_looping(voice);
     *slot = new Voice_holder{voice, sample, false, d};
     library.start_voice(voice);
@@ -100,7 +102,10 @@ SAMPLE* load_checked_sample(const char* path)
     return wav_file_problem(path).empty() ? load_sample(path) : nullptr;
 }
 
-MIDI* load_checked_midi(const char* path) { return midi_file_problem(path).empty() ? load_midi(path) : nullptr; }
+MIDI* load_checked_midi(const char* path)
+{
+    return midi_file_problem(path).empty() ? load_midi(path) : nullptr;
+}
 
 Wave_shape wave_shape(Pitch d)
 {
@@ -111,7 +116,10 @@ Wave_shape wave_shape(Pitch d)
     return {length, voice_rate(static_cast<double>(WAVE_RATE) * length / x)};
 }
 
-int retuned_rate(int wave_rate, int length, Pitch d) { return voice_rate(retuned_hz(wave_rate, length, d)); }
+int retuned_rate(int wave_rate, int length, Pitch d)
+{
+    return voice_rate(retuned_hz(wave_rate, length, d));
+}
 
 int recording_rate(int rate, Pitch b, Pitch d)
 {

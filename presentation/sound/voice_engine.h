@@ -33,8 +33,8 @@ struct Voice_holder {
     Pitch divisor;
 };
 
-extern std::map<int, SAMPLE*> loop_samples;   // recordings by sound kind
-extern std::map<int, Pitch> base_divisors;    // divisor at the recorded rate
+extern std::map<int, SAMPLE*> loop_samples;  // recordings by sound kind
+extern std::map<int, Pitch> base_divisors;   // divisor at the recorded rate
 extern SAMPLE* one_shot_samples[ONE_SHOT_COUNT];
 extern MIDI* theme_midi;
 

@@ -21,7 +21,8 @@ struct Format {
     uint32_t bits = 0;
 };
 
-std::string format_problem(const std::vector<uint8_t>& b, std::size_t at, uint32_t length, Format& format)
+std::string format_problem(const std::vector<uint8_t>& b, std::size_t at, uint32_t length,
+                           Format& format)
 {
     if (format.seen)
         return "has two format chunks";
@@ -52,7 +53,8 @@ std::string data_problem(uint32_t length, const Format& format, bool had_data)
     if (length == 0)
         return "holds no samples";
     if (length % frame != 0)
-        return "has " + std::to_string(length) + " bytes of samples, not whole frames of " + std::to_string(frame);
+        return "has " + std::to_string(length) + " bytes of samples, not whole frames of " +
+               std::to_string(frame);
     return "";
 }
 }  // namespace

@@ -26,7 +26,10 @@ timespec deadline_after(std::chrono::milliseconds limit)
 
 // One wake-up answers every signal so far: the waiter catches up with all
 // the ticks at once.
-void drain() { while (sem_trywait(&ticks.sem) == 0) {} }
+void drain()
+{
+    while (sem_trywait(&ticks.sem) == 0) {}
+}
 
 // Two ticks are 110 ms: a timer that has stopped costs a look five times a
 // second rather than a hang.

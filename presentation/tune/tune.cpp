@@ -9,7 +9,7 @@ const int letter_semitones[7] = {0, 2, 3, 5, 7, 8, 10};
 // The base octave, from A upward, in Hz.
 const uint32_t semitone_hz[12] = {440, 466, 494, 523, 554, 587, 622, 659, 698, 740, 784, 831};
 
-constexpr uint32_t REST_HZ = 32000;  // its divisor, 37, sounds as silence
+constexpr uint32_t REST_HZ = 32000;      // its divisor, 37, sounds as silence
 constexpr int LONGEST_LENGTH = 1000000;  // longer lengths all last 0 ticks
 
 char upper(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
@@ -19,9 +19,9 @@ int doubled(int value) { return static_cast<int>(static_cast<uint32_t>(value) <<
 
 // What one note group says, read up to its '/'.
 struct Note_marks {
-    int offset = 0;            // semitones up (or down)
-    unsigned multiplier = 2;   // 3 when dotted
-    int semitone = 0;          // of the letter, above A
+    int offset = 0;           // semitones up (or down)
+    unsigned multiplier = 2;  // 3 when dotted
+    int semitone = 0;         // of the letter, above A
     char letter = 'R';
     int length = 0;
     bool any_digit = false;
@@ -86,7 +86,8 @@ uint32_t note_hz(const Note_marks& m, int octave_scale)
         n -= 12;
         k = doubled(k);
     }
-    const uint32_t product = static_cast<uint32_t>(octave_scale) * semitone_hz[n] * static_cast<uint32_t>(k);
+    const uint32_t product =
+        static_cast<uint32_t>(octave_scale) * semitone_hz[n] * static_cast<uint32_t>(k);
     const uint32_t f = (product >> 16) & 0xFFFF;
     return f == 0 ? REST_HZ : f;  // octaves below anything audible rest
 }
@@ -100,5 +101,6 @@ void Tune::next_note()
     const uint32_t f = note_hz(marks, octave_scale);
     divisor = static_cast<int>((1193181u / f) & 0xFFFF);
     countdown += static_cast<int>(((static_cast<unsigned>(tempo) * marks.multiplier) /
-                                   (60u * static_cast<unsigned>(note_length(marks)))) / 2u);
+                                   (60u * static_cast<unsigned>(note_length(marks)))) /
+                                  2u);
 }

@@ -15,9 +15,9 @@
 #include <allegro.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -205,14 +205,18 @@ struct Capture {
     std::vector<double> samples;  // mono, -1..1
 };
 
-uint32_t le32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
+uint32_t le32(const unsigned char* p)
+{
+    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
 uint16_t le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 // 16-bit PCM; a data chunk whose size was never filled in runs to the end.
 Capture read_wav(const char* path)
 {
     std::ifstream in(path, std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                     std::istreambuf_iterator<char>());
     Capture c;
     if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0)
         return c;
@@ -310,8 +314,9 @@ std::vector<Segment> segments_of(const Capture& c)
         size_t first_edge = 0;
         auto close = [&](size_t last_edge, size_t piece_end) {
             const size_t periods = last_edge - first_edge;
-            const double hz =
-                periods > 0 ? periods * static_cast<double>(c.rate) / (edges[last_edge] - edges[first_edge]) : 0;
+            const double hz = periods > 0 ? periods * static_cast<double>(c.rate) /
+                                                (edges[last_edge] - edges[first_edge])
+                                          : 0;
             double peak = 0;
             for (size_t k = piece_start; k < piece_end; ++k)
                 peak = std::max(peak, std::fabs(c.samples[k]));
@@ -324,7 +329,8 @@ std::vector<Segment> segments_of(const Capture& c)
         // A new piece starts where two periods in a row differ from the
         // piece's mean by more than half a semitone.
         for (size_t e = first_edge + 3; e + 1 < edges.size(); ++e) {
-            const double mean = static_cast<double>(edges[e - 1] - edges[first_edge]) / (e - 1 - first_edge);
+            const double mean =
+                static_cast<double>(edges[e - 1] - edges[first_edge]) / (e - 1 - first_edge);
             const double next_two = static_cast<double>(edges[e + 1] - edges[e - 1]) / 2.0;
             if (std::fabs(next_two - mean) <= 0.03 * mean)
                 continue;
@@ -345,20 +351,23 @@ std::vector<Segment> merged(const std::vector<Segment>& in, double tolerance)
     std::vector<Segment> out;
     for (const Segment& s : in) {
         // The odd periods where one note gives way to the next.
-        if (!out.empty() && (s.hz > 0 || s.peak > THRESHOLD) && (s.length_ms < 4.0 || s.length_ms * s.hz < 4000.0)) {
+        if (!out.empty() && (s.hz > 0 || s.peak > THRESHOLD) &&
+            (s.length_ms < 4.0 || s.length_ms * s.hz < 4000.0)) {
             out.back().length_ms += s.length_ms;
             continue;
         }
         // A voice let go a moment before the next one starts (the mixer may
         // run in between): no rest of the music's.
-        if (!out.empty() && s.hz == 0 && s.peak <= THRESHOLD && s.length_ms < 20.0 && out.back().hz > 0) {
+        if (!out.empty() && s.hz == 0 && s.peak <= THRESHOLD && s.length_ms < 20.0 &&
+            out.back().hz > 0) {
             out.back().length_ms += s.length_ms;
             continue;
         }
         if (!out.empty()) {
             Segment& last = out.back();
             const bool both_silent = last.hz == 0 && s.hz == 0;
-            const bool same_tone = last.hz > 0 && s.hz > 0 && std::fabs(s.hz - last.hz) <= tolerance * last.hz;
+            const bool same_tone =
+                last.hz > 0 && s.hz > 0 && std::fabs(s.hz - last.hz) <= tolerance * last.hz;
             if (both_silent || same_tone) {
                 const double total = last.length_ms + s.length_ms;
                 if (same_tone)
@@ -436,7 +445,8 @@ int check_title_by_ear(const char* path, size_t at_least)
 {
     const std::vector<Segment> got = heard(path);
     const std::vector<Note> want = written_tune();
-    const size_t compared = std::min(got.size() > 0 ? got.size() - 1 : 0, want.size());  // the last was cut off
+    const size_t compared =
+        std::min(got.size() > 0 ? got.size() - 1 : 0, want.size());  // the last was cut off
     auto ticks_of = [&](size_t i) { return got[i].length_ms / TICK_MS; };
     auto whole = [&](size_t i) { return std::lround(ticks_of(i)) == want[i].ticks; };
     // Notes i and i + 1 together, with the boundary between them late.
@@ -452,8 +462,8 @@ int check_title_by_ear(const char* path, size_t at_least)
         bool ok = i == 0 ? ticks > want[i].ticks - 1.5 && ticks < want[i].ticks + 0.5
                          : whole(i) || late_between(i) || (i > 0 && late_between(i - 1));
         ok = ok && pitch_ok(got[i], want[i]);
-        std::printf("%s note %2zu: %8.2f Hz %6.2f ticks (want %d)\n", ok ? "ok  " : "FAIL", i, got[i].hz, ticks,
-                    want[i].ticks);
+        std::printf("%s note %2zu: %8.2f Hz %6.2f ticks (want %d)\n", ok ? "ok  " : "FAIL", i,
+                    got[i].hz, ticks, want[i].ticks);
         failures += !ok;
     }
     if (compared < std::min(at_least, want.size())) {
@@ -518,8 +528,11 @@ int check_title(const char* path, const char* log_path, size_t at_least)
         const double longest = to.after_ms - from.before_ms + SLACK_MS;
         bool ok = from.divisor == w.divisor && ticks == w.ticks;
         ok = ok && s.length_ms >= shortest && s.length_ms <= longest && pitch_ok(s, w);
-        std::printf("%s note %2zu: %8.2f Hz (want %8.2f) %2d ticks (want %d), heard %7.1f ms (made %7.1f to %7.1f)\n",
-                    ok ? "ok  " : "FAIL", i, s.hz, expected_hz, ticks, w.ticks, s.length_ms, shortest, longest);
+        std::printf(
+            "%s note %2zu: %8.2f Hz (want %8.2f) %2d ticks (want %d), heard %7.1f ms (made %7.1f "
+            "to %7.1f)\n",
+            ok ? "ok  " : "FAIL", i, s.hz, expected_hz, ticks, w.ticks, s.length_ms, shortest,
+            longest);
         failures += !ok;
     }
     if (compared < std::min(at_least, want.size())) {
@@ -538,7 +551,8 @@ int check_title(const char* path, const char* log_path, size_t at_least)
             return least;
         };
         const size_t quarter = changes.size() / 4;
-        const double drift = earliest(changes.size() - quarter, changes.size()) - earliest(1, 1 + quarter);
+        const double drift =
+            earliest(changes.size() - quarter, changes.size()) - earliest(1, 1 + quarter);
         const double span = (changes.back().tick - changes[1].tick) * TICK_MS;
         const bool ok = std::fabs(drift) <= 30.0 + 0.01 * span;
         std::printf("%s tempo: %.1f ms of drift over %.0f ms\n", ok ? "ok  " : "FAIL", drift, span);
@@ -561,8 +575,8 @@ int check_engine(const char* path)
     }
     for (int i = 0; i < 3; ++i) {
         const bool ok = std::fabs(got[i].hz - want[i]) <= 0.01 * want[i];
-        std::printf("%s engine %d: %8.2f Hz (want %8.2f) for %.1f ms\n", ok ? "ok  " : "FAIL", i, got[i].hz, want[i],
-                    got[i].length_ms);
+        std::printf("%s engine %d: %8.2f Hz (want %8.2f) for %.1f ms\n", ok ? "ok  " : "FAIL", i,
+                    got[i].hz, want[i], got[i].length_ms);
         failures += !ok;
     }
     return failures == 0 ? 0 : 1;
@@ -582,8 +596,8 @@ int check_switch(const char* path)
         }
     }
     const double span = 30 * TICK_MS;
-    std::printf("tone from %.1f ms to %.1f ms, capture %.1f ms, span %.1f ms\n", first_tone, last_tone,
-                c.samples.size() * 1000.0 / std::max(c.rate, 1), span);
+    std::printf("tone from %.1f ms to %.1f ms, capture %.1f ms, span %.1f ms\n", first_tone,
+                last_tone, c.samples.size() * 1000.0 / std::max(c.rate, 1), span);
     if (first_tone < 0) {
         std::printf("FAIL: nothing was heard\n");
         return 1;
@@ -595,7 +609,8 @@ int check_switch(const char* path)
     const bool quiet_after = after >= span * 0.8;
     std::printf("%s silent before it was turned on\n", quiet_before ? "ok  " : "FAIL");
     std::printf("%s heard for %.1f ms while on\n", heard_while_on ? "ok  " : "FAIL", length);
-    std::printf("%s silent for %.1f ms after it was turned off\n", quiet_after ? "ok  " : "FAIL", after);
+    std::printf("%s silent for %.1f ms after it was turned off\n", quiet_after ? "ok  " : "FAIL",
+                after);
     return quiet_before && heard_while_on && quiet_after ? 0 : 1;
 }
 
@@ -613,14 +628,18 @@ int main(int argc, char** argv)
     if (mode == "segments" && argc > 2)
         return print_segments(argv[2]);
     if (mode == "check-title" && argc > 2)
-        return check_title_by_ear(argv[2], argc > 3 ? std::strtoul(argv[3], nullptr, 10) : SIZE_MAX);
+        return check_title_by_ear(argv[2],
+                                  argc > 3 ? std::strtoul(argv[3], nullptr, 10) : SIZE_MAX);
     if (mode == "check-title-log" && argc > 3)
-        return check_title(argv[2], argv[3], argc > 4 ? std::strtoul(argv[4], nullptr, 10) : SIZE_MAX);
+        return check_title(argv[2], argv[3],
+                           argc > 4 ? std::strtoul(argv[4], nullptr, 10) : SIZE_MAX);
     if (mode == "check-engine" && argc > 2)
         return check_engine(argv[2]);
     if (mode == "check-switch" && argc > 2)
         return check_switch(argv[2]);
-    std::fprintf(stderr, "usage: sound_probe title TICKS | engine | switch | segments|check-title|check-engine|check-switch FILE.wav\n");
+    std::fprintf(stderr,
+                 "usage: sound_probe title TICKS | engine | switch | "
+                 "segments|check-title|check-engine|check-switch FILE.wav\n");
     return 2;
 }
 END_OF_MAIN()

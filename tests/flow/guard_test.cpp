@@ -36,7 +36,8 @@ TEST(Guard, StopsRunInReverseOrderOnNormalExit)
         Guard b(s.start("b"));  // a step without a stop
         Guard c(s.start("c"), s.stop("c"));
     }
-    EXPECT_EQ(s.log, (std::vector<std::string>{"start a", "start b", "start c", "stop c", "stop a"}));
+    EXPECT_EQ(s.log,
+              (std::vector<std::string>{"start a", "start b", "start c", "stop c", "stop a"}));
 }
 
 TEST(Guard, FailedStartLeavesNoStopBehind)

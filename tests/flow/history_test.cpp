@@ -100,7 +100,8 @@ TEST_F(History, PlaybackReplacesWordsAndTakesSeed)
     open_history();
     EXPECT_EQ(seed, -77);
     // Frame 3 repeats the word in force; the sound key passes straight through.
-    EXPECT_EQ(play_frames(0, {0, 0, 0, 0x0400, 0, 0}), (std::vector<int>{0, 0, 5, 0x0405, 0x100, 0}));
+    EXPECT_EQ(play_frames(0, {0, 0, 0, 0x0400, 0, 0}),
+              (std::vector<int>{0, 0, 5, 0x0405, 0x100, 0}));
     EXPECT_FALSE(playback_file.empty()) << "live bits must not end playback";
 }
 
@@ -221,7 +222,8 @@ TEST_F(History, RecordingDuringPlaybackCopiesTheFile)
 TEST_F(History, StampsCompareAsUnsigned16Bits)
 {
     // 40000 and 65535 are negative as signed 16-bit numbers; 70000 wraps to 4464.
-    write_bytes(played, history_bytes(1, 0xFFFF, {{40000, 0x01}, {65535, 0x02}, {70000 & 0xFFFF, 0x03}}));
+    write_bytes(played,
+                history_bytes(1, 0xFFFF, {{40000, 0x01}, {65535, 0x02}, {70000 & 0xFFFF, 0x03}}));
     playback_file = played;
     open_history();
     EXPECT_EQ(play_frames(39999, {0, 0, 0}), (std::vector<int>{0, 1, 1}));
@@ -313,7 +315,8 @@ TEST_F(History, RecordsReachTheFileAsTheyAreMade)
 
 TEST_F(History, ExistingFileIsReplacedOnlyFromTheFirstFrame)
 {
-    const std::vector<uint8_t> old = history_bytes(5, 0xFFFF, {{0, 1}, {7, 2}, {9, 0}, {12, 3}, {20, 0}});
+    const std::vector<uint8_t> old =
+        history_bytes(5, 0xFFFF, {{0, 1}, {7, 2}, {9, 0}, {12, 3}, {20, 0}});
     for (const bool first_frame : {false, true}) {
         SCOPED_TRACE(first_frame ? "run reached its first frame" : "run ended before it");
         reset();
@@ -333,7 +336,8 @@ TEST_F(History, ExistingFileIsReplacedOnlyFromTheFirstFrame)
 
 TEST_F(History, FailingWriteNamesTheFileAndTheReason)
 {
-    const std::string full_disk = "Unable to write history output file /dev/full: No space left on device";
+    const std::string full_disk =
+        "Unable to write history output file /dev/full: No space left on device";
     // The header, written when the first frame comes.
     record_file = "/dev/full";
     open_history();

@@ -18,7 +18,8 @@ namespace {
 class Probe : public Object {
 public:
     Probe(std::string name, std::vector<std::string>& log, std::function<bool(Probe&)> act = {})
-        : name(std::move(name)), log(log), act(std::move(act)) {}
+        : name(std::move(name)), log(log), act(std::move(act))
+    {}
     ~Probe() override { log.push_back("~" + name); }
     bool update() override
     {
@@ -71,7 +72,8 @@ TEST_F(Update_pass, ChildrenRunInTheSamePassAndOutliveTheirParent)
 TEST_F(Update_pass, RemovalKeepsOrderOfTheRest)
 {
     for (const char* name : {"a", "b", "c", "d"})
-        world_objects.push_back(new Probe(name, log, [](Probe& p) { return p.name != "b" && p.name != "d"; }));
+        world_objects.push_back(
+            new Probe(name, log, [](Probe& p) { return p.name != "b" && p.name != "d"; }));
     update_world();
     EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "~b", "c", "d", "~d"}));
     ASSERT_EQ(world_objects.size(), 2u);
@@ -183,7 +185,10 @@ const Pacing_case pacing_cases[] = {
     {15, 0, 0, {2, 3, 5, 6, 8, 9}, {2, 1, 2, 1, 2, 1}},
     // A stall of 18 ticks: nine frames back to back without a wait, then the
     // pace resumes.
-    {20, 1, 18, {2, 20, 20, 20, 20, 20, 20, 20, 20, 20, 22, 24},
+    {20,
+     1,
+     18,
+     {2, 20, 20, 20, 20, 20, 20, 20, 20, 20, 22, 24},
      {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 2}},
 };
 

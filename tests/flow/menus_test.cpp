@@ -34,8 +34,8 @@ TEST_F(Menus, ModeMenuAnswersOnlyItsKeysInEitherCase)
         std::size_t left;
     };
     const std::vector<Case> cases = {
-        {"s", MODE_SINGLE, 0},   {"S", MODE_SINGLE, 0},  {"c", MODE_COMPUTER, 0},
-        {"C", MODE_COMPUTER, 0}, {"m", MODE_NETWORK, 0}, {"M", MODE_NETWORK, 0},
+        {"s", MODE_SINGLE, 0},         {"S", MODE_SINGLE, 0},  {"c", MODE_COMPUTER, 0},
+        {"C", MODE_COMPUTER, 0},       {"m", MODE_NETWORK, 0}, {"M", MODE_NETWORK, 0},
         {"n1 \x1bqs", MODE_SINGLE, 0},  // novice has no key; other keys wait on
         {"cs", MODE_COMPUTER, 1},
     };
@@ -80,7 +80,8 @@ TEST_F(Menus, RoleMenu)
         std::string keys;
         int role;
     };
-    for (const Case& c : std::vector<Case>{{"s", ROLE_SERVER}, {"C", ROLE_CLIENT}, {"xm12c", ROLE_CLIENT}}) {
+    for (const Case& c :
+         std::vector<Case>{{"s", ROLE_SERVER}, {"C", ROLE_CLIENT}, {"xm12c", ROLE_CLIENT}}) {
         Screen_fixture fix;
         Scripted_keys script(characters(c.keys));
         EXPECT_EQ(c.role, role_menu()) << c.keys;
@@ -122,8 +123,9 @@ TEST_F(Menus, TextsAtTheirPositions)
         Screen_fixture fix;
         Scripted_keys script(characters("4"));
         input_menu();
-        expect_screen(fix, {"Key: 1 - Joystick with IBM Keyboard", "     2 - Joystick with non-IBM Keyboard",
-                            "     3 - IBM Keyboard only", "     4 - Non-IBM keyboard only"});
+        expect_screen(
+            fix, {"Key: 1 - Joystick with IBM Keyboard", "     2 - Joystick with non-IBM Keyboard",
+                  "     3 - IBM Keyboard only", "     4 - Non-IBM keyboard only"});
     }
     {
         Screen_fixture fix;

@@ -65,8 +65,8 @@ protected:
     void SetUp() override
     {
         Net_test::SetUp();
-        saved = {stop_asked, end_stopped_run, count_waited_ticks, ms_to_next_tick, pause_between_polls,
-                 control_reader};
+        saved = {stop_asked,      end_stopped_run,     count_waited_ticks,
+                 ms_to_next_tick, pause_between_polls, control_reader};
         connect_network_waits();
         pause_between_polls = clock_on_with_late_word;
         control_reader = [] { return 0; };
@@ -90,8 +90,8 @@ protected:
     void TearDown() override
     {
         late_sender = nullptr;
-        std::tie(stop_asked, end_stopped_run, count_waited_ticks, ms_to_next_tick, pause_between_polls,
-                 control_reader) = saved;
+        std::tie(stop_asked, end_stopped_run, count_waited_ticks, ms_to_next_tick,
+                 pause_between_polls, control_reader) = saved;
         set_loop_link(nullptr);
         Net_test::TearDown();
     }
@@ -127,9 +127,9 @@ TEST_P(Network_pacing, TheWaitIsCountedAndDroppedWhenAPlayerLeaves)
     EXPECT_EQ(time_units, c.left ? 0u : 10u * static_cast<uint32_t>(waited));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Network_pacing,
-    testing::Values(Case{"a_late_word", 30, 0x0104, false},
-                    Case{"a_late_goodbye", 30, static_cast<int>(CTL_GONE), true},
-                    Case{"a_client_given_up", 0, 0, true}),
-    name_of);
+INSTANTIATE_TEST_SUITE_P(Cases, Network_pacing,
+                         testing::Values(Case{"a_late_word", 30, 0x0104, false},
+                                         Case{"a_late_goodbye", 30, static_cast<int>(CTL_GONE),
+                                              true},
+                                         Case{"a_client_given_up", 0, 0, true}),
+                         name_of);

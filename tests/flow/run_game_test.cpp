@@ -20,7 +20,9 @@ protected:
     std::vector<std::string> log;
     Run_step step(const char* name, bool throws = false, bool stops = true)
     {
-        Run_step s{name, {}, [this, name, throws] {
+        Run_step s{name,
+                   {},
+                   [this, name, throws] {
                        log.push_back(std::string("start ") + name);
                        if (throws)
                            throw cv_excep(name);
@@ -35,15 +37,17 @@ protected:
 TEST_F(Run_steps, StopInReverseOrderOnANormalEnd)
 {
     run_steps({step("history"), step("graphics"), step("menu", false, false), step("timer")});
-    EXPECT_EQ((std::vector<std::string>{"start history", "start graphics", "start menu", "start timer",
-                                        "stop timer", "stop graphics", "stop history"}),
-              log);
+    EXPECT_EQ(
+        (std::vector<std::string>{"start history", "start graphics", "start menu", "start timer",
+                                  "stop timer", "stop graphics", "stop history"}),
+        log);
 }
 
 TEST_F(Run_steps, AThrowingStepUndoesOnlyWhatStartedBeforeIt)
 {
-    EXPECT_THROW(run_steps({step("history"), step("graphics"), step("keyboard", true), step("sound")}),
-                 cv_excep);
+    EXPECT_THROW(
+        run_steps({step("history"), step("graphics"), step("keyboard", true), step("sound")}),
+        cv_excep);
     EXPECT_EQ((std::vector<std::string>{"start history", "start graphics", "start keyboard",
                                         "stop graphics", "stop history"}),
               log);
@@ -98,8 +102,9 @@ TEST_F(Run_steps, StepsAreWantedWhenReachedAndUnwantedOnesAreNeverStopped)
     Run_step network = step("network");
     network.wanted = [] { return false; };
     EXPECT_THROW(run_steps({menu, joystick, network, step("round", true, false)}), cv_excep);
-    EXPECT_EQ((std::vector<std::string>{"start menu", "start joystick", "start round", "stop joystick"}),
-              log);
+    EXPECT_EQ(
+        (std::vector<std::string>{"start menu", "start joystick", "start round", "stop joystick"}),
+        log);
 }
 
 TEST(Run_game, StepsInTheirOrder)
@@ -107,9 +112,9 @@ TEST(Run_game, StepsInTheirOrder)
     std::vector<std::string> names;
     for (const Run_step& s : run_game_steps())
         names.push_back(s.name);
-    EXPECT_EQ((std::vector<std::string>{"history", "graphics", "keyboard", "sound", "timer", "title",
-                                        "mode menu", "input menu", "joystick", "role menu", "network",
-                                        "round", "recording", "main loop"}),
+    EXPECT_EQ((std::vector<std::string>{"history", "graphics", "keyboard", "sound", "timer",
+                                        "title", "mode menu", "input menu", "joystick", "role menu",
+                                        "network", "round", "recording", "main loop"}),
               names);
 }
 

@@ -5,8 +5,8 @@
 #include <set>
 
 #include "netplay/exchange.h"
-#include "netplay/game_messages.h"
 #include "netplay/exchange_words.h"
+#include "netplay/game_messages.h"
 #include "netplay/session.h"
 #include "netplay/support/net_fixture.h"
 #include "world/control_word.h"
@@ -75,7 +75,8 @@ protected:
                 if (word_of(p, f) & CTL_GONE)
                     gone.insert(p);
             hashes.push_back(driver.step());
-            EXPECT_EQ(next_message(links[0].server), encode_word(static_cast<int>(word_of(local, f))));
+            EXPECT_EQ(next_message(links[0].server),
+                      encode_word(static_cast<int>(word_of(local, f))));
             if (f == DEFEAT_FRAME)
                 side_defeated(colour_team1);  // as the last target of team 1 falls
         }

@@ -59,7 +59,8 @@ TEST_P(Leaving, TheGoodbyeAloneIsNotWaitedOut)
     if (c.waits_out_the_peer) {
         EXPECT_FALSE(parted);
         EXPECT_GE(waited, static_cast<uint32_t>(peer_wait_ms));
-        EXPECT_EQ(said, "Player 1 has not answered for 0 seconds; leaving without its acknowledgement\n");
+        EXPECT_EQ(said,
+                  "Player 1 has not answered for 0 seconds; leaving without its acknowledgement\n");
     } else {
         EXPECT_TRUE(parted);
         EXPECT_GE(waited, static_cast<uint32_t>(goodbye_wait_ms));

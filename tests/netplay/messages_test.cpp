@@ -100,7 +100,8 @@ TEST(GameMessages, SettingsAreFourteenBytesInOrder)
 
 TEST(GameMessages, SettingsOfTheWrongSizeOrCountAreRefused)
 {
-    const Bytes good{0x00, 0x03, 0x12, 0x34, 0x00, 0x01, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00};
+    const Bytes good{0x00, 0x03, 0x12, 0x34, 0x00, 0x01, 0x00,
+                     0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00};
     ASSERT_TRUE(decode_settings(good));
     Bytes short_one(good.begin(), good.end() - 2);
     Bytes odd(good.begin(), good.end() - 1);
@@ -160,10 +161,10 @@ TEST(GameMessages, AGoodbyeIsWordsThatAllMarkTheirPlayersGone)
         Bytes message;
         bool goodbye;
     } cases[] = {
-        {{0x80, 0x00}, true},             // a client's departure word
-        {farewell_message(3), true},      // the server's farewell
-        {{0xFF, 0xFF}, true},             // any word with bit 15 counts as gone
-        {{0x80, 0x00, 0x00, 0x21}, false}, // a relay with a player still here
+        {{0x80, 0x00}, true},               // a client's departure word
+        {farewell_message(3), true},        // the server's farewell
+        {{0xFF, 0xFF}, true},               // any word with bit 15 counts as gone
+        {{0x80, 0x00, 0x00, 0x21}, false},  // a relay with a player still here
         {{0x00, 0x21}, false},
         {{0x80}, false},
         {{0x80, 0x00, 0x80}, false},

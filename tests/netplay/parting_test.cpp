@@ -20,9 +20,9 @@
 #include <string>
 
 #include "netplay/exchange.h"
+#include "netplay/exchange_words.h"
 #include "netplay/network_setup.h"
 #include "netplay/peer_wait.h"
-#include "netplay/exchange_words.h"
 #include "netplay/session.h"
 #include "transport/internet_fixture.h"
 #include "transport/support/lossy_driver.h"
@@ -34,9 +34,9 @@ namespace {
 constexpr auto GIVE_UP = std::chrono::seconds(150);  // far beyond a loaded machine
 
 struct Copy_plan {
-    int frames;           // then it leaves
+    int frames;  // then it leaves
     bool loses_last_words;
-    int stops_at = -1;    // stops itself (SIGSTOP) before this frame
+    int stops_at = -1;  // stops itself (SIGSTOP) before this frame
 };
 
 struct Parting_case {
@@ -60,10 +60,7 @@ unsigned word_of(int player, int frame)
     return (frame + 7 * player) % 20 == 0 ? CTL_FIRE : 0u;
 }
 
-bool peer_gone(bool server)
-{
-    return server ? client_conns.empty() : server_conn == nullptr;
-}
+bool peer_gone(bool server) { return server ? client_conns.empty() : server_conn == nullptr; }
 
 Conn* connect_copy(bool server, int32_t driver, int port)
 {
@@ -279,13 +276,19 @@ TEST_P(Parting, EveryCommonFrameAgreesAndNobodyWaitsOutATimeOut)
 }
 
 const Parting_case parting_cases[] = {
-    {"ServerLeaves", {30, true}, {40, false}, 20000,
+    {"ServerLeaves",
+     {30, true},
+     {40, false},
+     20000,
      "The server has left the game; playing on alone\n"},
     {"ClientLeaves", {40, false}, {30, true}},
     {"BothLeaveTogether", {30, true}, {30, true}},
     // Stopped past the server's wait for it: when it runs again it is
     // told at once that it is out, on the frame the server dropped it.
-    {"AStoppedClientIsPutOut", {30, false}, {40, false, 10}, 300,
+    {"AStoppedClientIsPutOut",
+     {30, false},
+     {40, false, 10},
+     300,
      "The server has given this copy up after "},
 };
 

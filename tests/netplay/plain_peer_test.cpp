@@ -156,8 +156,10 @@ TEST_P(Plain_peer, OurCopyLeavesOnTimeAndEveryCommonFrameAgrees)
     our_args.insert(our_args.end(), e.ours.begin(), e.ours.end());
 
     // The server first; a client's requests are resent until it answers.
-    Process server = start(e.peer_serves ? peer_dir : ours_dir, e.peer_serves ? peer_args : our_args);
-    Process client = start(e.peer_serves ? ours_dir : peer_dir, e.peer_serves ? our_args : peer_args);
+    Process server =
+        start(e.peer_serves ? peer_dir : ours_dir, e.peer_serves ? peer_args : our_args);
+    Process client =
+        start(e.peer_serves ? ours_dir : peer_dir, e.peer_serves ? our_args : peer_args);
     const auto deadline = Clock::now() + GIVE_UP;
     for (;;) {
         const bool server_done = finished(server);
@@ -183,7 +185,8 @@ TEST_P(Plain_peer, OurCopyLeavesOnTimeAndEveryCommonFrameAgrees)
     EXPECT_LT(leaving, MOST_SECONDS_LEAVING) << our_out;
     EXPECT_EQ(our_err.find("has not answered"), std::string::npos) << our_err;
 
-    const std::vector<std::string> a = lines_of(ours_dir + "/hashes"), b = lines_of(peer_dir + "/hashes");
+    const std::vector<std::string> a = lines_of(ours_dir + "/hashes"),
+                                   b = lines_of(peer_dir + "/hashes");
     const std::size_t common = std::min(a.size(), b.size());
     EXPECT_GT(common, 50u);
     for (std::size_t f = 0; f < common; ++f)
@@ -197,18 +200,28 @@ TEST_P(Plain_peer, OurCopyLeavesOnTimeAndEveryCommonFrameAgrees)
 // run back to back, so the copy left behind ends a few milliseconds later.
 const Ending endings[] = {
     {"PeerClientLeavesJustBeforeOurServer", false, {"--quit-at", "40"}, {"--quit-at", "100"}},
-    {"PeerClientLeavesItsLastRelayUnacknowledged", false, {"--quit-at", "40", "--lose-ack-at", "60"},
+    {"PeerClientLeavesItsLastRelayUnacknowledged",
+     false,
+     {"--quit-at", "40", "--lose-ack-at", "60"},
      {"--quit-at", "100"}},
     {"OurServerLeaves", false, {"--quit-at", "100"}, {"--quit-at", "40"}},
-    {"OurServerLeavesItsFarewellUnacknowledged", false, {"--quit-at", "100", "--lose-goodbye-ack"},
+    {"OurServerLeavesItsFarewellUnacknowledged",
+     false,
+     {"--quit-at", "100", "--lose-goodbye-ack"},
      {"--quit-at", "40"}},
     {"PeerServerLeavesJustBeforeOurClient", true, {"--quit-at", "40"}, {"--quit-at", "100"}},
-    {"PeerServerLeavesOurLastWordUnacknowledged", true, {"--quit-at", "40", "--lose-ack-at", "99"},
+    {"PeerServerLeavesOurLastWordUnacknowledged",
+     true,
+     {"--quit-at", "40", "--lose-ack-at", "99"},
      {"--quit-at", "100"}},
     {"OurClientLeaves", true, {"--quit-at", "100"}, {"--quit-at", "40"}},
-    {"OurClientLeavesItsGoodbyeUnacknowledged", true, {"--quit-at", "100", "--lose-goodbye-ack"},
+    {"OurClientLeavesItsGoodbyeUnacknowledged",
+     true,
+     {"--quit-at", "100", "--lose-goodbye-ack"},
      {"--quit-at", "40"}},
-    {"OurClientLeavesItsLastWordUnacknowledged", true, {"--quit-at", "100", "--lose-ack-at", "60"},
+    {"OurClientLeavesItsLastWordUnacknowledged",
+     true,
+     {"--quit-at", "100", "--lose-ack-at", "60"},
      {"--quit-at", "40"}},
 };
 

@@ -115,13 +115,11 @@ TEST_F(Frame, VisibilityAtTheEdges)
         bool visible;
     };
     const std::vector<Case> cases = {
-        {1340, 100, true},   // partly left of the view
-        {1332, 100, false},  // just left of it
-        {1667, 100, true},   // last column
-        {1668, 100, false},
-        {1400, 42, false},   // top edge on the bottom row of the view
-        {1400, 43, true},
-        {1400, 297, true},   // hanging down from above the screen
+        {1340, 100, true},                      // partly left of the view
+        {1332, 100, false},                     // just left of it
+        {1667, 100, true},                      // last column
+        {1668, 100, false}, {1400, 42, false},  // top edge on the bottom row of the view
+        {1400, 43, true},   {1400, 297, true},  // hanging down from above the screen
         {1400, 298, false},
     };
     for (const Case& c : cases) {
@@ -170,7 +168,8 @@ TEST_F(Frame, RadarStripAndDisplayAtTheirPixels)
             ASSERT_EQ(Fix::BROWN, fix.pixel(x, 479)) << group;
         }
         const int h = *std::max_element(initial_ground.begin() + 10 * group,
-                                        initial_ground.begin() + 10 * group + 10) / 13;
+                                        initial_ground.begin() + 10 * group + 10) /
+                      13;
         // The group's own height is lit, and nothing of it rises above row 15.
         const std::vector<int> green = rows_of(x, Fix::GREEN);
         if (h > 0) {
@@ -206,10 +205,11 @@ TEST_F(Frame, GaugeFills)
         int rows;
     };
     const std::vector<Case> cases = {
-        {"lives", 5, 10}, {"lives", 1, 2}, {"lives", 0, 0}, {"lives", -3, 0}, {"lives", 9, 10},
-        {"fuel", 9000, 10}, {"fuel", 900, 0}, {"fuel", 911, 0}, {"fuel", 912, 1}, {"fuel", -5000, 0},
-        {"bombs", 5, 10}, {"bombs", 1, 2}, {"bombs", 0, 0},
-        {"ammo", 200, 10}, {"ammo", 100, 5}, {"ammo", 19, 0}, {"ammo", 20, 1},
+        {"lives", 5, 10}, {"lives", 1, 2},    {"lives", 0, 0},  {"lives", -3, 0},
+        {"lives", 9, 10}, {"fuel", 9000, 10}, {"fuel", 900, 0}, {"fuel", 911, 0},
+        {"fuel", 912, 1}, {"fuel", -5000, 0}, {"bombs", 5, 10}, {"bombs", 1, 2},
+        {"bombs", 0, 0},  {"ammo", 200, 10},  {"ammo", 100, 5}, {"ammo", 19, 0},
+        {"ammo", 20, 1},
     };
     for (const Case& c : cases) {
         clear_to_color(fix.buffer(), Fix::GREEN);
@@ -264,9 +264,14 @@ TEST_F(Frame, ScoreTexts)
         int16_t score;
         std::string text;
     };
-    for (const Case& c : std::vector<Case>{{0, "0     "}, {-25, "-25   "}, {-12345, "-12345"},
-                                           {32767, "32767 "}, {-32768, "-32768"}}) {
-        EXPECT_EQ(c.text, number_text(c.score) + std::string(6 - std::min<size_t>(6, number_text(c.score).size()), ' '));
+    for (const Case& c : std::vector<Case>{{0, "0     "},
+                                           {-25, "-25   "},
+                                           {-12345, "-12345"},
+                                           {32767, "32767 "},
+                                           {-32768, "-32768"}}) {
+        EXPECT_EQ(c.text,
+                  number_text(c.score) +
+                      std::string(6 - std::min<size_t>(6, number_text(c.score).size()), ' '));
         for (int colour : {Fix::TEAM1, Fix::TEAM2}) {
             clear_to_color(fix.buffer(), Fix::GREEN);
             player->score = c.score;
@@ -274,7 +279,8 @@ TEST_F(Frame, ScoreTexts)
             draw_score(player);
             BITMAP* want = create_bitmap_ex(8, 640, 480);
             clear_to_color(want, Fix::GREEN);
-            textout_ex(want, font, c.text.c_str(), colour == Fix::TEAM1 ? 32 : 88, 472, colour, Fix::BLACK);
+            textout_ex(want, font, c.text.c_str(), colour == Fix::TEAM1 ? 32 : 88, 472, colour,
+                       Fix::BLACK);
             int differing = 0;
             for (int row = 0; row < 480; ++row)
                 for (int x = 0; x < 640; ++x)

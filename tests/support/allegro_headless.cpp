@@ -18,8 +18,8 @@ void start_headless_allegro()
 }
 
 Fake_screen::Fake_screen(int width, int height)
-    : saved{screen_width, screen_height, colour_black, colour_team1, colour_team2,
-            colour_white, colour_green, colour_neutral, colour_brown}
+    : saved{screen_width, screen_height, colour_black,   colour_team1, colour_team2,
+            colour_white, colour_green,  colour_neutral, colour_brown}
 {
     start_headless_allegro();
     screen_width = width;

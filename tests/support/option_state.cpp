@@ -4,10 +4,11 @@
 
 Option_state Option_state::current()
 {
-    return {::game_mode,      ::input_devices,  ::ibm_keyboard,    ::sound_on,
-            ::latency,        ::level,          ::record_file,     ::playback_file,
-            ::edition,        ::generate_graphics, ::net_role,     ::server_address,
-            ::max_clients,    ::computer_planes, ::order_by_connection, ::show_help};
+    return {
+        ::game_mode, ::input_devices,  ::ibm_keyboard,  ::sound_on,        ::latency,
+        ::level,     ::record_file,    ::playback_file, ::edition,         ::generate_graphics,
+        ::net_role,  ::server_address, ::max_clients,   ::computer_planes, ::order_by_connection,
+        ::show_help};
 }
 
 void Option_state::restore() const

@@ -5,12 +5,11 @@
 #include <stdexcept>
 
 #include "presentation/graphics/graphics.h"
-#include "support/allegro_headless.h"
 #include "presentation/input/controls.h"
-
+#include "support/allegro_headless.h"
 
 namespace {
-int* const colour_globals[7] = {&colour_black, &colour_team1, &colour_team2, &colour_white,
+int* const colour_globals[7] = {&colour_black, &colour_team1,   &colour_team2, &colour_white,
                                 &colour_green, &colour_neutral, &colour_brown};
 }
 

@@ -52,16 +52,16 @@ TEST(Address_matching, SenderAgainstTarget)
         {"10.0.0.5:24785", "10.0.0.5:24785", true},
         {"10.0.0.5:24785", "10.0.0.6:24785", false},
         {"10.0.0.5:24785", "10.0.0.5:24786", false},
-        {"10.0.0.5", "10.0.0.5:24785", true},       // default port
+        {"10.0.0.5", "10.0.0.5:24785", true},  // default port
         {"10.0.0.5:0", "10.0.0.5:24785", true},
         {"10.0.0.5", "10.0.0.9:24785", false},
         {"server.example:3000", "1.2.3.4:3000", true},  // names cannot be compared
         {"server.example:3000", "1.2.3.4:3001", false},
-        {"*:24785", "192.168.1.7:24785", true},    // broadcast: the first that answers
+        {"*:24785", "192.168.1.7:24785", true},              // broadcast: the first that answers
         {"127.255.255.255:24785", "127.0.0.1:24785", true},  // a subnet's broadcast
         {"127.0.0.255:24785", "127.0.0.1:24785", false},
         {":24785", "127.0.0.1:24785", true},
-        {"0", "0", true},                           // local host port numbers
+        {"0", "0", true},  // local host port numbers
         {":7", "7", true},
         {"7", "8", false},
         {":7", "8", false},
@@ -69,6 +69,7 @@ TEST(Address_matching, SenderAgainstTarget)
         {"0000000A/00112233AABB:1", "0000000B/00112233AABB:1", false},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(address_matches_target(row.target, row.sender), row.matches) << row.target << " / " << row.sender;
+        EXPECT_EQ(address_matches_target(row.target, row.sender), row.matches)
+            << row.target << " / " << row.sender;
 }
 }  // namespace

@@ -44,7 +44,8 @@ protected:
     }
     Conn_config local_config() { return conn_config_of(&local_host_driver); }
     // Key/value pairs config_read_key gives for `section`.
-    std::vector<std::pair<std::string, std::string>> keys_of(const std::string& text, const char* section)
+    std::vector<std::pair<std::string, std::string>> keys_of(const std::string& text,
+                                                             const char* section)
     {
         FILE* file = std::fopen(write(text).c_str(), "r");
         std::vector<std::pair<std::string, std::string>> keys;
@@ -70,14 +71,15 @@ TEST_F(Config, LineSyntax)
     const Row rows[] = {
         {"[internet]\nport = 3000\n", {{"port", "3000"}}},
         {"[internet]\r\nport=3000\r\nforceport=1\r\n", {{"port", "3000"}, {"forceport", "1"}}},
-        {"[internet]\nport=3000", {{"port", "3000"}}},            // last line without a line feed
-        {"[internet] \nport=3000\n", {}},                         // header with a trailing space
-        {"port=1\n[internet]", {}},                               // header on the last line, no line feed
+        {"[internet]\nport=3000", {{"port", "3000"}}},  // last line without a line feed
+        {"[internet] \nport=3000\n", {}},               // header with a trailing space
+        {"port=1\n[internet]", {}},                     // header on the last line, no line feed
         {"[internet]\n#port=1\n #x=2\n\nnothing\n[other]\nport=3\n", {{"#x", "2"}}},
         {"[internet]\n\tport\t=\t 7 \v\n", {{"port", "7"}}},
         {"[internet]\nport=1\n[internet]\nport=2\n", {{"port", "1"}}},
         {"[internet]\na=b=c\n=\n", {{"a", "b=c"}, {"", ""}}},
-        {std::string("[internet]\nx\0y=1\nport=2\n", 24), {{"port", "2"}}},  // a NUL byte cuts its line
+        {std::string("[internet]\nx\0y=1\nport=2\n", 24),
+         {{"port", "2"}}},  // a NUL byte cuts its line
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
@@ -108,9 +110,17 @@ TEST_F(Config, NumbersAndFlags)
         bool flag;
     };
     const Row rows[] = {
-        {"3000", 3000, true},  {"-12x", -12, true}, {"+5", 5, true},  {"yes", 0, true},
-        {"2", 2, true},        {"Yes", 0, false},   {"no", 0, false}, {"", 0, false},
-        {"0", 0, false},       {"99999999999", INT32_MAX, true},      {"-99999999999", INT32_MIN, true},
+        {"3000", 3000, true},
+        {"-12x", -12, true},
+        {"+5", 5, true},
+        {"yes", 0, true},
+        {"2", 2, true},
+        {"Yes", 0, false},
+        {"no", 0, false},
+        {"", 0, false},
+        {"0", 0, false},
+        {"99999999999", INT32_MAX, true},
+        {"-99999999999", INT32_MIN, true},
         {" 4", 0, false},
     };
     for (const Row& row : rows) {
@@ -182,7 +192,9 @@ TEST_F(Config, LocalHostDisableFlag)
     };
     for (const Row& row : {Row{"yes", true}, Row{"2", true}, Row{"Yes", false}, Row{"no", false}}) {
         SCOPED_TRACE(row.value);
-        ASSERT_EQ(transport_config_load(write(std::string("[localhost]\ndisable=") + row.value + "\n").c_str()), 0);
+        ASSERT_EQ(transport_config_load(
+                      write(std::string("[localhost]\ndisable=") + row.value + "\n").c_str()),
+                  0);
         EXPECT_EQ(driver_detect(DRIVER_LOCAL_HOST), row.disabled ? 0 : 1);
     }
 }

@@ -37,7 +37,8 @@ TEST_F(Conn_states, ConnectedPairExchangesMessagesBothWays)
     Local_pair pair;
     pair.open();
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_STREQ(conn_peer_address(pair.server), static_cast<Wrapper_data*>(pair.client->data)->channel->local_address);
+    EXPECT_STREQ(conn_peer_address(pair.server),
+                 static_cast<Wrapper_data*>(pair.client->data)->channel->local_address);
     ASSERT_EQ(conn_send(pair.client, "up", 2), 0);
     ASSERT_EQ(conn_send(pair.server, "down", 4), 0);
     EXPECT_EQ(receive_text(pair.server), "up");
@@ -119,7 +120,8 @@ TEST_F(Conn_states, WaitingConnectGivesUpAfterItsTries)
 {
     Conn* conn = conn_open(DRIVER_LOCAL_HOST, nullptr);
     // Every wait needs the clock to move: a clock that runs by itself.
-    set_timer_hook([] { return static_cast<int32_t>(test_clock::now() + (test_clock::advance(250), 0)); });
+    set_timer_hook(
+        [] { return static_cast<int32_t>(test_clock::now() + (test_clock::advance(250), 0)); });
     EXPECT_EQ(conn_connect_wait(conn, ":55", 2), 1);
     Conn* other = conn_open(DRIVER_LOCAL_HOST, nullptr);
     EXPECT_EQ(conn_connect_wait_abort(other, ":55", [] { return 1; }), 1);

@@ -124,11 +124,16 @@ TEST_F(Internet_channel, TargetTexts)
 {
     inet_set_lookup(counting_lookup);
     const Target_case cases[] = {
-        {"*", 0, "255.255.255.255:%", true, 0},  {"*:3000", 0, "255.255.255.255:3000", true, 0},
-        {"10.1.2.3", 0, "10.1.2.3:%", false, 0}, {"10.1.2.3:0", 0, "10.1.2.3:%", false, 0},
-        {":4000", 0, "0.0.0.0:4000", false, 0},  {"1.2.3", 1, "", false, 0},
-        {"1.2.3.4.5", 1, "", false, 1},          {"nowhere.example", 1, "", false, 1},
-        {"10.1.2.3:70000", 1, "", false, 0},     {"300.1.2.3", 1, "", false, 0},
+        {"*", 0, "255.255.255.255:%", true, 0},
+        {"*:3000", 0, "255.255.255.255:3000", true, 0},
+        {"10.1.2.3", 0, "10.1.2.3:%", false, 0},
+        {"10.1.2.3:0", 0, "10.1.2.3:%", false, 0},
+        {":4000", 0, "0.0.0.0:4000", false, 0},
+        {"1.2.3", 1, "", false, 0},
+        {"1.2.3.4.5", 1, "", false, 1},
+        {"nowhere.example", 1, "", false, 1},
+        {"10.1.2.3:70000", 1, "", false, 0},
+        {"300.1.2.3", 1, "", false, 0},
         // The loopback network's broadcast address, as any subnet's.
         {"127.255.255.255", 0, "127.255.255.255:%", true, 0},
         {"127.0.0.255", 0, "127.0.0.255:%", false, 0},
@@ -195,7 +200,7 @@ TEST_F(Internet_channel, APortTakenByAnotherFailsTheOpenCleanly)
 struct Config_case {
     const char* file;
     int detect;
-    int port;  // 0: the port before loading
+    int port;   // 0: the port before loading
     bool told;  // the port is told on the console as not used
 };
 

@@ -63,10 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         Parse_case{"000000000/02ABCD0012EF", 1, {}, {}, -7},  // 9 network digits
         Parse_case{"00000000/02ABCD0012EG", 1, {}, {}, -7},   // not a hex digit
         Parse_case{"00000000/02ABCD0012E", 1, {}, {}, -7},    // 11 node digits
-        Parse_case{"00000000/**", 1, {}, {}, -7},
-        Parse_case{"00000000/", 1, {}, {}, -7},
-        Parse_case{"/02ABCD0012EF", 1, {}, {}, -7},
-        Parse_case{"", 1, {}, {}, -7},
+        Parse_case{"00000000/**", 1, {}, {}, -7}, Parse_case{"00000000/", 1, {}, {}, -7},
+        Parse_case{"/02ABCD0012EF", 1, {}, {}, -7}, Parse_case{"", 1, {}, {}, -7},
         Parse_case{":5", 1, {}, {}, -7},
         Parse_case{"00000000/00000000/02ABCD0012EF", 1, {}, {}, -7}));
 
@@ -101,9 +99,14 @@ TEST(IpxFormat, WritesUpperCaseHexAndThePort)
 TEST(IpxDecimal, SaturatesInsteadOfOverflowing)
 {
     const std::pair<const char*, int32_t> cases[] = {
-        {"17", 17},           {"-3x", -3},         {"+4", 4},
-        {"", 0},              {"x1", 0},           {"2147483647", INT32_MAX},
-        {"2147483648", INT32_MAX}, {"-2147483648", INT32_MIN},
+        {"17", 17},
+        {"-3x", -3},
+        {"+4", 4},
+        {"", 0},
+        {"x1", 0},
+        {"2147483647", INT32_MAX},
+        {"2147483648", INT32_MAX},
+        {"-2147483648", INT32_MIN},
         {"-99999999999999999999999", INT32_MIN},
     };
     for (const auto& [text, value] : cases)

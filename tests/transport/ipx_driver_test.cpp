@@ -10,10 +10,10 @@
 #include <thread>
 #include <vector>
 
-#include "transport/support/held_port.h"
 #include "transport/drivers/ipx/ipx_ports.h"
 #include "transport/drivers/ipx/ipx_pump.h"
 #include "transport/drivers/ipx/ipx_settings.h"
+#include "transport/support/held_port.h"
 #include "transport/transport.h"
 
 namespace {
@@ -138,8 +138,9 @@ TEST_F(IpxDriver, ChannelsGetTheirTransportPorts)
         int32_t port;
     };
     // In this order: the free numbers skip 0 and the default port 1.
-    const Row rows[] = {{nullptr, 2}, {"", 1}, {":0", 3}, {":5", 5}, {nullptr, 4},
-                        {"00000000/FFFFFFFFFFFF:6", 6}, {"-:7", 7}, {"nonsense", -1}};
+    const Row rows[] = {{nullptr, 2}, {"", 1},         {":0", 3},
+                        {":5", 5},    {nullptr, 4},    {"00000000/FFFFFFFFFFFF:6", 6},
+                        {"-:7", 7},   {"nonsense", -1}};
     std::vector<Channel*> channels;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text ? row.text : "(none)");
@@ -195,13 +196,10 @@ TEST_F(IpxDriver, TargetsNameNetworkNodeAndPort)
     // The peer's node is named by none of them: what it gets went to the
     // broadcast node.
     const Row rows[] = {
-        {"00000000/FFFFFFFFFFFF", 0, 1},
-        {"00000000/*", 0, 1},
-        {"00000000/*:0", 0, 1},
-        {"*:12", 0, 12},
+        {"00000000/FFFFFFFFFFFF", 0, 1}, {"00000000/*", 0, 1},
+        {"00000000/*:0", 0, 1},          {"*:12", 0, 12},
         {"0000000/FFFFFFFFFFFF", 1, 0},  // 7 network digits
-        {"00000000/FFFFFFFFFFFG", 1, 0},
-        {"", 1, 0},
+        {"00000000/FFFFFFFFFFFG", 1, 0}, {"", 1, 0},
     };
     Channel* channel = open(nullptr);
     ASSERT_NE(channel, nullptr);

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "transport/support/held_port.h"
 #include "transport/drivers/ipx/ipx_segment.h"
+#include "transport/support/held_port.h"
 
 namespace {
 
@@ -84,9 +84,9 @@ protected:
         to.sin_family = AF_INET;
         to.sin_port = htons(uint16_t(udp_port));
         inet_pton(AF_INET, "127.255.255.255", &to.sin_addr);
-        EXPECT_EQ(sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to),
-                         sizeof to),
-                  ssize_t(bytes.size()));
+        EXPECT_EQ(
+            sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to),
+            ssize_t(bytes.size()));
         close(fd);
     }
 
@@ -202,7 +202,7 @@ TEST_F(IpxSegment, MalformedDatagramsAreDropped)
     ipx_frame_encode(frame.data(), to_b, from_a, "abc", 3);
 
     std::vector<std::vector<uint8_t>> bad;
-    bad.push_back({});                                                        // empty
+    bad.push_back({});                                                       // empty
     bad.push_back(std::vector<uint8_t>(frame.begin(), frame.begin() + 27));  // short header
     bad.push_back(frame);
     bad.back()[0] ^= 0xFF;  // not our kind

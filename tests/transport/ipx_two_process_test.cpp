@@ -78,7 +78,8 @@ public:
                 pending.erase(0, end + 1);
                 return text;
             }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(give_up - Clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(give_up - Clock::now());
             if (left.count() <= 0 || output < 0)
                 return {};
             pollfd readable{output, POLLIN, 0};
@@ -134,10 +135,7 @@ protected:
     }
 
     // Runs one client to the end: its peer address, or why it failed.
-    static std::string peer_of(Peer& client)
-    {
-        return after("peer ", client.line());
-    }
+    static std::string peer_of(Peer& client) { return after("peer ", client.line()); }
 
     const std::string udp_port = std::to_string(free_udp_port());
     std::unique_ptr<Peer> server;

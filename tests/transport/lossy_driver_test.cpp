@@ -65,7 +65,8 @@ TEST_P(Lossy_reordering, ReorderedDatagramsArriveAfterALaterOne)
     channel_query(from);
     take();
 
-    EXPECT_EQ(std::set<int>(order.begin(), order.end()).size(), order.size()) << "a datagram came twice";
+    EXPECT_EQ(std::set<int>(order.begin(), order.end()).size(), order.size())
+        << "a datagram came twice";
     // Only a reordered one at the very end may still wait for a later one.
     EXPECT_EQ(static_cast<int>(order.size()) + lossy_driver::held_count(), sent);
     EXPECT_LE(lossy_driver::held_count(), 3);
@@ -76,7 +77,8 @@ TEST_P(Lossy_reordering, ReorderedDatagramsArriveAfterALaterOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Delays, Lossy_reordering,
-                         ::testing::Values(Reorder_case{"no_delay", 0}, Reorder_case{"delay20ms", 20}),
+                         ::testing::Values(Reorder_case{"no_delay", 0},
+                                           Reorder_case{"delay20ms", 20}),
                          [](const ::testing::TestParamInfo<Reorder_case>& info) {
                              return std::string(info.param.name);
                          });

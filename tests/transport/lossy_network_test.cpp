@@ -14,12 +14,14 @@ struct Condition_case {
 };
 void PrintTo(const Condition_case& c, std::ostream* out) { *out << c.name; }
 
-class Lossy_network : public Transport_test, public ::testing::WithParamInterface<Condition_case> {};
+class Lossy_network : public Transport_test,
+                      public ::testing::WithParamInterface<Condition_case> {};
 
 std::string message_number(int n)
 {
     // Lengths from 1 to 40 bytes, so packets of many sizes travel.
-    return std::to_string(n) + std::string(static_cast<size_t>(n % 37), static_cast<char>('a' + n % 26));
+    return std::to_string(n) +
+           std::string(static_cast<size_t>(n % 37), static_cast<char>('a' + n % 26));
 }
 
 TEST_P(Lossy_network, DeliversEveryMessageOnceAndInOrderBothWays)
@@ -34,11 +36,13 @@ TEST_P(Lossy_network, DeliversEveryMessageOnceAndInOrderBothWays)
     constexpr int messages = 300;
     int sent_up = 0, sent_down = 0, got_up = 0, got_down = 0;
     for (int round = 0; round < 200000; ++round) {
-        if (sent_up < messages && conn_send(pair.client, message_number(sent_up).data(),
-                                            static_cast<int32_t>(message_number(sent_up).size())) == 0)
+        if (sent_up < messages &&
+            conn_send(pair.client, message_number(sent_up).data(),
+                      static_cast<int32_t>(message_number(sent_up).size())) == 0)
             ++sent_up;
-        if (sent_down < messages && conn_send(pair.server, message_number(sent_down).data(),
-                                              static_cast<int32_t>(message_number(sent_down).size())) == 0)
+        if (sent_down < messages &&
+            conn_send(pair.server, message_number(sent_down).data(),
+                      static_cast<int32_t>(message_number(sent_down).size())) == 0)
             ++sent_down;
         for (std::string got; !(got = receive_text(pair.server)).empty(); ++got_up)
             ASSERT_EQ(got, message_number(got_up));
@@ -64,11 +68,15 @@ TEST_P(Lossy_network, DeliversEveryMessageOnceAndInOrderBothWays)
     EXPECT_EQ(receive_text(pair.client), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Conditions, Lossy_network,
-    ::testing::Values(Condition_case{"perfect", {0, 0, 0, 0}}, Condition_case{"loss5", {5, 0, 0, 0}},
-                      Condition_case{"loss20", {20, 0, 0, 0}}, Condition_case{"duplicates25", {0, 25, 0, 0}},
-                      Condition_case{"reordering", {0, 0, 30, 0}}, Condition_case{"delay100ms", {0, 0, 0, 100}},
-                      Condition_case{"everything", {20, 25, 30, 100}}),
-    [](const ::testing::TestParamInfo<Condition_case>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Conditions, Lossy_network,
+                         ::testing::Values(Condition_case{"perfect", {0, 0, 0, 0}},
+                                           Condition_case{"loss5", {5, 0, 0, 0}},
+                                           Condition_case{"loss20", {20, 0, 0, 0}},
+                                           Condition_case{"duplicates25", {0, 25, 0, 0}},
+                                           Condition_case{"reordering", {0, 0, 30, 0}},
+                                           Condition_case{"delay100ms", {0, 0, 0, 100}},
+                                           Condition_case{"everything", {20, 25, 30, 100}}),
+                         [](const ::testing::TestParamInfo<Condition_case>& info) {
+                             return std::string(info.param.name);
+                         });
 }  // namespace

@@ -60,10 +60,7 @@ int counting_init()
     ++init_calls;
     return 0;
 }
-int answer_detect()
-{
-    return detect_answer;
-}
+int answer_detect() { return detect_answer; }
 
 Driver test_table(const char* name)
 {

@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "transport/support/local_fixture.h"
 #include "transport/reliable_wire.h"
+#include "transport/support/local_fixture.h"
 #include "transport/support/test_clock.h"
 
 namespace {
@@ -19,7 +19,10 @@ protected:
         Transport_test::SetUp();
         raw.open();
     }
-    void send_raw(const Bytes& bytes) { ASSERT_EQ(channel_send(raw.channel, bytes.data(), static_cast<int32_t>(bytes.size())), 0); }
+    void send_raw(const Bytes& bytes)
+    {
+        ASSERT_EQ(channel_send(raw.channel, bytes.data(), static_cast<int32_t>(bytes.size())), 0);
+    }
     int32_t outgoing()
     {
         int32_t count = -1;
@@ -69,14 +72,12 @@ TEST_F(Reliable_layer, AcknowledgementsReleaseOnlyFromTheOldest)
     Bytes nine_bytes = ack_packet(1);
     nine_bytes.push_back(0);
     const Step steps[] = {
-        {ack_packet(3), 5},   // above the oldest: marked, nothing released
-        {ack_packet(2), 5},
-        {ack_packet(0), 5},   // below the oldest
-        {nine_bytes, 5},      // not an acknowledgement at all
-        {ack_packet(1), 2},   // releases 1, 2 and 3 at once
-        {ack_packet(1), 2},   // now below the oldest
-        {ack_packet(5), 2},
-        {ack_packet(4), 0},
+        {ack_packet(3), 5},                      // above the oldest: marked, nothing released
+        {ack_packet(2), 5}, {ack_packet(0), 5},  // below the oldest
+        {nine_bytes, 5},                         // not an acknowledgement at all
+        {ack_packet(1), 2},                      // releases 1, 2 and 3 at once
+        {ack_packet(1), 2},                      // now below the oldest
+        {ack_packet(5), 2}, {ack_packet(4), 0},
     };
     for (const Step& step : steps) {
         send_raw(step.datagram);
@@ -221,7 +222,8 @@ TEST_F(Reliable_layer, DatagramsFromAnyoneButThePeerAreDropped)
     ASSERT_EQ(channel_set_target(stranger, raw.channel->target_address), 0);
     ASSERT_EQ(conn_send(raw.accepted, "x", 1), 0);
     for (const Bytes& datagram : {data_packet(1, "forged"), ack_packet(1)})
-        ASSERT_EQ(channel_send(stranger, datagram.data(), static_cast<int32_t>(datagram.size())), 0);
+        ASSERT_EQ(channel_send(stranger, datagram.data(), static_cast<int32_t>(datagram.size())),
+                  0);
     EXPECT_EQ(receive_text(raw.accepted), "");
     EXPECT_EQ(outgoing(), 1);
     EXPECT_TRUE(drain(stranger).empty());
@@ -241,7 +243,10 @@ protected:
         ASSERT_NE(client, nullptr);
         ASSERT_EQ(channel_set_target(client, ":0"), 0);
     }
-    void send(const Bytes& bytes) { ASSERT_EQ(channel_send(client, bytes.data(), static_cast<int32_t>(bytes.size())), 0); }
+    void send(const Bytes& bytes)
+    {
+        ASSERT_EQ(channel_send(client, bytes.data(), static_cast<int32_t>(bytes.size())), 0);
+    }
 };
 
 TEST_F(Listening, IgnoresWhatIsNotAConnectRequest)
@@ -330,7 +335,9 @@ TEST_F(Listening, AcceptedConnsOutliveTheirListener)
     ASSERT_NE(accepted, nullptr);
     drain(client);
     ASSERT_EQ(conn_close(listener), 0);
-    ASSERT_EQ(channel_set_target(client, static_cast<Wrapper_data*>(accepted->data)->channel->local_address), 0);
+    ASSERT_EQ(channel_set_target(
+                  client, static_cast<Wrapper_data*>(accepted->data)->channel->local_address),
+              0);
     send(data_packet(1, "still here"));
     EXPECT_EQ(receive_text(accepted), "still here");
     EXPECT_EQ(conn_close(accepted), 0);

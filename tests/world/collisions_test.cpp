@@ -47,20 +47,20 @@ protected:
         World_scene::SetUp();
         contact_log.clear();
     }
-    Shape* shape(std::string name, int x0, int y0, const Collision_mask* m = full_mask(), int w = 16,
-                 int h = 16)
+    Shape* shape(std::string name, int x0, int y0, const Collision_mask* m = full_mask(),
+                 int w = 16, int h = 16)
     {
         return add(new Shape(std::move(name), x0, y0, w, h, m));
     }
 };
 
 // 16x16 masks: the left half only, the right half only, one corner cell.
-const Collision_mask left_half[32] = {0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF,
-                                      0,    0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0,
-                                      0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0};
-const Collision_mask right_half[32] = {0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0,
-                                       0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF,
-                                       0,    0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF};
+const Collision_mask left_half[32] = {0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0,
+                                      0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0,
+                                      0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0};
+const Collision_mask right_half[32] = {0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF,
+                                       0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF,
+                                       0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF};
 const Collision_mask empty_mask[32] = {};
 
 TEST_F(Collisions, OnlySharedCellsTouch)
@@ -126,8 +126,8 @@ TEST_F(Collisions, RowShiftsMatchCellByCell)
             for (Shape* other : {&b, &small}) {
                 other->x = Fixed(dx);
                 other->y = Fixed(dy);
-                const bool boxes = dx < 16 && dx + other->width > 0 && dy > -16 &&
-                                   dy - other->height < 0;
+                const bool boxes =
+                    dx < 16 && dx + other->width > 0 && dy > -16 && dy - other->height < 0;
                 if (!boxes)
                     continue;
                 const bool expected = naive_overlap(&a, other);
@@ -157,8 +157,8 @@ TEST_F(Collisions, TheHigherObjectReactsFirst)
     shape("high", 104, 105);
     shape("level", 110, 105);  // same height as high, later in x
     detect_collisions();
-    EXPECT_EQ(contact_log, (std::vector<std::string>{"high>low", "low>high", "level>low", "low>level",
-                                                     "high>level", "level>high"}));
+    EXPECT_EQ(contact_log, (std::vector<std::string>{"high>low", "low>high", "level>low",
+                                                     "low>level", "high>level", "level>high"}));
 }
 
 TEST_F(Collisions, ContactsWithLaterObjectsComeBeforeTheGround)
@@ -180,7 +180,7 @@ TEST_F(Collisions, GroundIsTestedOnlyForLowPlanesAndBombs)
 {
     struct Case {
         const char* what;
-        int kind;  // 0 plane, 1 bomb, 2 shape
+        int kind;   // 0 plane, 1 bomb, 2 shape
         int above;  // top row above the ground under the test column
         bool touches;
     };
@@ -248,7 +248,8 @@ TEST_F(Collisions, BombAtTheFieldsEndDigsOnlyInsideIt)
         detect_collisions();
         EXPECT_EQ(bomb->timer, -1) << bx;  // it went off
         for (int c = 2980; c < FIELD_WIDTH; ++c)
-            EXPECT_EQ(ground[c] != initial_ground[c], c >= bx && c < bx + 8) << bx << " column " << c;
+            EXPECT_EQ(ground[c] != initial_ground[c], c >= bx && c < bx + 8)
+                << bx << " column " << c;
     }
 }
 
@@ -305,7 +306,8 @@ std::vector<std::string> swept_contacts()
 
 // Columns shared by many at every height, as fragments over targets; some
 // tall, some wider than a row test takes, some without a mask.
-void add_crowd(const std::function<void(std::string, int, int, const Collision_mask*, int, int)>& add)
+void add_crowd(
+    const std::function<void(std::string, int, int, const Collision_mask*, int, int)>& add)
 {
     static Collision_mask sparse[8 * 40];
     for (int i = 0; i < 8 * 40; ++i)
@@ -318,9 +320,12 @@ void add_crowd(const std::function<void(std::string, int, int, const Collision_m
     for (int n = 0; n < 600; ++n) {
         state = state * 1103515245u + 12345u;
         const Size size = sizes[(state >> 8) % 6];
-        const int column = 200 + 37 * static_cast<int>((state >> 12) % 6) + static_cast<int>((state >> 20) % 6);
+        const int column =
+            200 + 37 * static_cast<int>((state >> 12) % 6) + static_cast<int>((state >> 20) % 6);
         const int height = static_cast<int>((state >> 16) % 300) - 20;
-        const Collision_mask* m = (state >> 28) % 7 == 0 ? nullptr : (state >> 27) % 2 ? sparse : full_mask();
+        const Collision_mask* m = (state >> 28) % 7 == 0 ? nullptr
+                                  : (state >> 27) % 2    ? sparse
+                                                         : full_mask();
         if (size.w * size.h > 256 && m == full_mask())
             m = sparse;  // the full mask is 16x16
         add("s" + std::to_string(n), column, height, m, size.w, size.h);
@@ -344,7 +349,8 @@ TEST_F(Collisions, ACrowdMeetsInTheOrderOfASweepAlongX)
         EXPECT_GT(expected.size(), 1000u);
         ASSERT_EQ(contact_log.size(), expected.size()) << strays;
         for (std::size_t k = 0; k < expected.size(); ++k)
-            ASSERT_EQ(contact_log[k], expected[k]) << "contact " << k << (strays ? " with strays" : "");
+            ASSERT_EQ(contact_log[k], expected[k])
+                << "contact " << k << (strays ? " with strays" : "");
     }
 }
 

@@ -15,7 +15,8 @@ protected:
     void SetUp() override
     {
         World_scene::SetUp();
-        pilot = add(new Computerplane(1720, colour_team2, true, false, 1155, 2088, true, true, true));
+        pilot =
+            add(new Computerplane(1720, colour_team2, true, false, 1155, 2088, true, true, true));
     }
     Plane* enemy_at(int x0, int y0, int speed = 5, int heading = 0)
     {
@@ -41,7 +42,7 @@ TEST_F(Pilot, NearestInXAndFirstOnTies)
     for (Plane* p : {far, left, right})
         pilot->consider_target(p);
     EXPECT_EQ(pilot->target.get(), left);  // altitude does not count; earlier wins ties
-    pilot->consider_target(pilot);  // never itself or a friend
+    pilot->consider_target(pilot);         // never itself or a friend
     EXPECT_EQ(pilot->target.get(), left);
 }
 

@@ -84,10 +84,10 @@ TEST_F(Explosion, KindsComeFromTheSeed)
     // A point object with power 0 puts every fragment at its own position.
     const std::vector<Case> cases = {
         {2, 0, 10, 20, {0, 0, 0}, 0},
-        {2, 1, 10, 20, {6, 4}, 1},    // 10*20*1*7491*d: 56408 >> 13, 38152 >> 13
-        {2, -1, 10, 20, {1}, -1},     // the product wraps: 9128 >> 13
+        {2, 1, 10, 20, {6, 4}, 1},       // 10*20*1*7491*d: 56408 >> 13, 38152 >> 13
+        {2, -1, 10, 20, {1}, -1},        // the product wraps: 9128 >> 13
         {7, 1, 10, 20, {0, 7}, -27173},  // 7691, then -27173
-        {7, 55, 0, 20, {5}, 7491},    // a zero product leaves 7491
+        {7, 55, 0, 20, {5}, 7491},       // a zero product leaves 7491
     };
     for (const Case& c : cases) {
         edition = c.edition;
@@ -99,8 +99,8 @@ TEST_F(Explosion, KindsComeFromTheSeed)
         point.explode(0, count == 1 ? 15 : step, false, false);
         const auto frags = fragments_of(point);
         for (int i = 0; i < count; ++i)
-            EXPECT_EQ(frags[i]->kind, c.kinds[i]) << "edition " << c.edition << " seed " << c.seed
-                                                  << " #" << i;
+            EXPECT_EQ(frags[i]->kind, c.kinds[i])
+                << "edition " << c.edition << " seed " << c.seed << " #" << i;
         if (count == static_cast<int>(frags.size())) {
             EXPECT_EQ(seed, c.seed_after) << "edition " << c.edition << " seed " << c.seed;
         }
@@ -221,9 +221,7 @@ TEST_F(Explosion, CratersAtTheFieldsEnds)
         int first, last;  // columns changed
     };
     const std::vector<Case> cases = {
-        {2995, 8, 2995, 2999},
-        {-3, 8, 0, 4},
-        {2984, 16, 2988, 2995},  // a plane digs from x + 4
+        {2995, 8, 2995, 2999}, {-3, 8, 0, 4}, {2984, 16, 2988, 2995},  // a plane digs from x + 4
     };
     for (const Case& c : cases) {
         reset_ground();
@@ -291,13 +289,55 @@ TEST_F(Scoring, WhoCountsAsAHitter)
         {"nothing (the ground)", [] { return nullptr; }, false},
         {"bullet", [&] { return bullet; }, true},
         {"bomb", [&] { return bomb; }, true},
-        {"parked plane", [&] { plane->on_ground = true; plane->state = PLANE_FLYING; return plane; }, false},
-        {"flying plane", [&] { plane->on_ground = false; plane->state = PLANE_FLYING; return plane; }, true},
-        {"damaged plane", [&] { plane->on_ground = false; plane->state = PLANE_DAMAGED; return plane; }, true},
-        {"stalled plane", [&] { plane->on_ground = false; plane->state = PLANE_STALLED; return plane; }, false},
-        {"just shot down", [&] { plane->state = PLANE_FALLING; plane->counter = 10; return plane; }, true},
-        {"falling a while", [&] { plane->state = PLANE_FALLING; plane->counter = 8; return plane; }, false},
-        {"wreck", [&] { plane->state = PLANE_CRASHED; plane->counter = 10; return plane; }, false},
+        {"parked plane",
+         [&] {
+             plane->on_ground = true;
+             plane->state = PLANE_FLYING;
+             return plane;
+         },
+         false},
+        {"flying plane",
+         [&] {
+             plane->on_ground = false;
+             plane->state = PLANE_FLYING;
+             return plane;
+         },
+         true},
+        {"damaged plane",
+         [&] {
+             plane->on_ground = false;
+             plane->state = PLANE_DAMAGED;
+             return plane;
+         },
+         true},
+        {"stalled plane",
+         [&] {
+             plane->on_ground = false;
+             plane->state = PLANE_STALLED;
+             return plane;
+         },
+         false},
+        {"just shot down",
+         [&] {
+             plane->state = PLANE_FALLING;
+             plane->counter = 10;
+             return plane;
+         },
+         true},
+        {"falling a while",
+         [&] {
+             plane->state = PLANE_FALLING;
+             plane->counter = 8;
+             return plane;
+         },
+         false},
+        {"wreck",
+         [&] {
+             plane->state = PLANE_CRASHED;
+             plane->counter = 10;
+             return plane;
+         },
+         false},
     };
     for (const Case& c : cases) {
         plane->score = 0;

@@ -58,11 +58,9 @@ TEST(Object, SetVelocity)
         Fixed dx, dy;
     };
     const std::vector<Case> cases = {
-        {4, 2, {2, 0xD400}, {2, 0xD400}},
-        {3, 10, {-3, 0xE100}, {-3, 0xE100}},
-        {0, 5, {0, 0}, {0, 0}},
-        {1, 4, {0, 0}, {1, 0}},
-        {2, 20, {0, 0}, {2, 0}},     // headings wrap by masking
+        {4, 2, {2, 0xD400}, {2, 0xD400}}, {3, 10, {-3, 0xE100}, {-3, 0xE100}},
+        {0, 5, {0, 0}, {0, 0}},           {1, 4, {0, 0}, {1, 0}},
+        {2, 20, {0, 0}, {2, 0}},  // headings wrap by masking
         {-2, 0, {-2, 0}, {0, 0}},
     };
     for (const Case& c : cases) {
@@ -83,8 +81,10 @@ TEST(Object, MotionDirectionFromWholePartsOnly)
         int direction;
     };
     const std::vector<Case> cases = {
-        {{1}, {1}, 1},  {{0}, {1}, 2},        {{-1}, {1}, 3},   {{1}, {0}, 0},
-        {{0}, {0}, 6},  {{-1}, {0}, 4},       {{1}, {-1}, 7},   {{0}, {-1}, 6},
+        {{1}, {1}, 1},   {{0}, {1}, 2},
+        {{-1}, {1}, 3},  {{1}, {0}, 0},
+        {{0}, {0}, 6},   {{-1}, {0}, 4},
+        {{1}, {-1}, 7},  {{0}, {-1}, 6},
         {{-1}, {-1}, 5}, {{0, 0x4000}, {-1, 0xC000}, 6},  // +0.25, -0.25
     };
     for (const Case& c : cases) {
@@ -170,11 +170,8 @@ TEST(RangeMetric, WorkedExamples)
         int edition, x1, y1, x2, y2, result;
     };
     const std::vector<Case> cases = {
-        {2, 0, 0, 124, 124, 30752},
-        {2, 0, 0, 125, 10, -114},
-        {2, 125, 10, 0, 0, -114},
-        {7, 0, 0, 100, 90, -168},
-        {7, 0, 0, 10, 82, 100 + 123 * 123},  // 82 + 41 = 123 stays near
+        {2, 0, 0, 124, 124, 30752}, {2, 0, 0, 125, 10, -114},           {2, 125, 10, 0, 0, -114},
+        {7, 0, 0, 100, 90, -168},   {7, 0, 0, 10, 82, 100 + 123 * 123},  // 82 + 41 = 123 stays near
         {2, 5, 5, 5, 5, 0},
     };
     for (const Case& c : cases) {
@@ -204,12 +201,14 @@ TEST_F(Traits, EachClassSaysWhatItIs)
         const Object* obj;
         unsigned traits;
     };
-    for (const Case& c : {Case{"plane", &plane, TRAIT_PLANE},
-                          Case{"computer plane", &computer, TRAIT_PLANE | TRAIT_COMPUTER_PLANE},
-                          Case{"target", &target, TRAIT_TARGET}, Case{"bomb", &bomb, TRAIT_BOMB},
-                          Case{"ox", &ox, TRAIT_OX}, Case{"smoke", &smoke, 0u}, Case{"other", &thing, 0u}}) {
+    for (const Case& c :
+         {Case{"plane", &plane, TRAIT_PLANE},
+          Case{"computer plane", &computer, TRAIT_PLANE | TRAIT_COMPUTER_PLANE},
+          Case{"target", &target, TRAIT_TARGET}, Case{"bomb", &bomb, TRAIT_BOMB},
+          Case{"ox", &ox, TRAIT_OX}, Case{"smoke", &smoke, 0u}, Case{"other", &thing, 0u}}) {
         EXPECT_EQ(c.obj->traits, c.traits) << c.name;
-        EXPECT_EQ(as_plane(c.obj) != nullptr, dynamic_cast<const Plane*>(c.obj) != nullptr) << c.name;
+        EXPECT_EQ(as_plane(c.obj) != nullptr, dynamic_cast<const Plane*>(c.obj) != nullptr)
+            << c.name;
     }
 }
 

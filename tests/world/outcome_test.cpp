@@ -119,8 +119,8 @@ TEST_F(Outcome_rules, NetworkComputerPlanesOnTheWinningSide)
 TEST_F(Outcome_rules, ALeavingPlayersSideKeepsItsScore)
 {
     struct Case {
-        int leaving;             // player number of the plane that leaves
-        int holder0, holder1;    // player numbers after; -1 for none
+        int leaving;           // player number of the plane that leaves
+        int holder0, holder1;  // player numbers after; -1 for none
         int score0;
     };
     // Players 0 and 2 are team 1 and hold 40 between them, 1 and 3 team 2.

@@ -41,8 +41,8 @@ TEST_F(Plane_controls, ParksOnTheHighestColumnUnderIt)
     };
     // Under the plane at 2456, columns 2475 and 2476 stand one higher.
     const std::vector<Case> cases = {
-        {588, false, 39},  {1270, false, 77}, {1305, false, 77}, {1340, false, 77},
-        {1650, true, 88},  {1685, true, 88},  {1720, true, 88},  {2456, true, 40},
+        {588, false, 39}, {1270, false, 77}, {1305, false, 77}, {1340, false, 77},
+        {1650, true, 88}, {1685, true, 88},  {1720, true, 88},  {2456, true, 40},
     };
     for (const Case& c : cases) {
         Plane p(c.home_x, colour_team2, c.faces_left, false, false, false);
@@ -90,39 +90,52 @@ TEST_F(Plane_controls, WordsAndWhatTheyLeave)
         std::function<void(const Plane&, Kind)> check;
     };
     const std::vector<Case> cases = {
-        {"home then pull up: the stick wins",
-         [](Plane&) {}, CTL_HOME | CTL_PULL_UP,
-         [](const Plane& p, Kind) { EXPECT_FALSE(p.homing); EXPECT_EQ(p.turn, 1); }},
-        {"pull and push cancel",
-         [](Plane&) {}, CTL_PULL_UP | CTL_PUSH_DOWN,
+        {"home then pull up: the stick wins", [](Plane&) {}, CTL_HOME | CTL_PULL_UP,
+         [](const Plane& p, Kind) {
+             EXPECT_FALSE(p.homing);
+             EXPECT_EQ(p.turn, 1);
+         }},
+        {"pull and push cancel", [](Plane&) {}, CTL_PULL_UP | CTL_PUSH_DOWN,
          [](const Plane& p, Kind) { EXPECT_EQ(p.turn, 0); }},
         {"throttle up at 4 stays 4 and ends homing",
-         [](Plane& p) { p.throttle = 4; p.homing = true; }, CTL_THROTTLE_UP,
-         [](const Plane& p, Kind) { EXPECT_EQ(p.throttle, 4); EXPECT_FALSE(p.homing); }},
+         [](Plane& p) {
+             p.throttle = 4;
+             p.homing = true;
+         },
+         CTL_THROTTLE_UP,
+         [](const Plane& p, Kind) {
+             EXPECT_EQ(p.throttle, 4);
+             EXPECT_FALSE(p.homing);
+         }},
         {"throttle down at 0 stays 0 and ends homing",
-         [](Plane& p) { p.throttle = 0; p.homing = true; }, CTL_THROTTLE_DOWN,
-         [](const Plane& p, Kind) { EXPECT_EQ(p.throttle, 0); EXPECT_FALSE(p.homing); }},
-        {"flip toggles",
-         [](Plane&) {}, CTL_FLIP,
+         [](Plane& p) {
+             p.throttle = 0;
+             p.homing = true;
+         },
+         CTL_THROTTLE_DOWN,
+         [](const Plane& p, Kind) {
+             EXPECT_EQ(p.throttle, 0);
+             EXPECT_FALSE(p.homing);
+         }},
+        {"flip toggles", [](Plane&) {}, CTL_FLIP,
          [](const Plane& p, Kind) { EXPECT_TRUE(p.flipped); }},
-        {"fire and bomb",
-         [](Plane&) {}, CTL_FIRE | CTL_BOMB,
-         [](const Plane& p, Kind) { EXPECT_TRUE(p.firing); EXPECT_TRUE(p.bomb_request); }},
-        {"home in flight switches homing on",
-         [](Plane&) {}, CTL_HOME,
+        {"fire and bomb", [](Plane&) {}, CTL_FIRE | CTL_BOMB,
+         [](const Plane& p, Kind) {
+             EXPECT_TRUE(p.firing);
+             EXPECT_TRUE(p.bomb_request);
+         }},
+        {"home in flight switches homing on", [](Plane&) {}, CTL_HOME,
          [](const Plane& p, Kind) { EXPECT_TRUE(p.homing); }},
-        {"home while stalled does not",
-         [](Plane& p) { p.state = PLANE_STALLED; }, CTL_HOME,
+        {"home while stalled does not", [](Plane& p) { p.state = PLANE_STALLED; }, CTL_HOME,
          [](const Plane& p, Kind) { EXPECT_FALSE(p.homing); }},
-        {"quit in the air only empties the tank; only the own copy gives up",
-         [](Plane&) {}, CTL_QUIT,
+        {"quit in the air only empties the tank; only the own copy gives up", [](Plane&) {},
+         CTL_QUIT,
          [](const Plane& p, Kind kind) {
              EXPECT_EQ(p.fuel(), QUIT_FUEL);
              EXPECT_EQ(p.state, PLANE_FLYING);
              EXPECT_EQ(quit_requested, kind == PLAYER);
          }},
-        {"the sound key sounds on the own copy only",
-         [](Plane&) {}, CTL_SOUND | CTL_FIRE,
+        {"the sound key sounds on the own copy only", [](Plane&) {}, CTL_SOUND | CTL_FIRE,
          [](const Plane& p, Kind kind) {
              EXPECT_EQ(sound_on, kind != PLAYER);
              EXPECT_TRUE(p.firing);
@@ -137,10 +150,17 @@ TEST_F(Plane_controls, WordsAndWhatTheyLeave)
              EXPECT_FALSE(quit_requested);
          }},
         {"falling after the round is decided still steers",
-         [](Plane& p) { p.state = PLANE_FALLING; p.outcome = OUTCOME_LOST; }, CTL_PULL_UP | CTL_FIRE,
-         [](const Plane& p, Kind) { EXPECT_EQ(p.turn, 1); EXPECT_TRUE(p.firing); }},
-        {"a decided round ignores the controls",
-         [](Plane& p) { p.outcome = OUTCOME_WON; }, CTL_PULL_UP | CTL_FIRE | CTL_QUIT | CTL_SOUND,
+         [](Plane& p) {
+             p.state = PLANE_FALLING;
+             p.outcome = OUTCOME_LOST;
+         },
+         CTL_PULL_UP | CTL_FIRE,
+         [](const Plane& p, Kind) {
+             EXPECT_EQ(p.turn, 1);
+             EXPECT_TRUE(p.firing);
+         }},
+        {"a decided round ignores the controls", [](Plane& p) { p.outcome = OUTCOME_WON; },
+         CTL_PULL_UP | CTL_FIRE | CTL_QUIT | CTL_SOUND,
          [](const Plane& p, Kind) {
              EXPECT_EQ(p.turn, 0);
              EXPECT_FALSE(p.firing);
@@ -162,14 +182,27 @@ TEST_F(Plane_controls, WordsAndWhatTheyLeave)
              EXPECT_FALSE(p.firing);
          }},
         {"a wreck ignores everything and stops firing",
-         [](Plane& p) { p.state = PLANE_CRASHED; p.firing = true; }, CTL_FIRE | CTL_PULL_UP,
-         [](const Plane& p, Kind) { EXPECT_FALSE(p.firing); EXPECT_EQ(p.turn, 0); }},
+         [](Plane& p) {
+             p.state = PLANE_CRASHED;
+             p.firing = true;
+         },
+         CTL_FIRE | CTL_PULL_UP,
+         [](const Plane& p, Kind) {
+             EXPECT_FALSE(p.firing);
+             EXPECT_EQ(p.turn, 0);
+         }},
         {"damaged, even frame: the stick does not end homing",
-         [](Plane& p) { p.state = PLANE_DAMAGED; p.homing = true; frame_counter = 4; },
-         CTL_PULL_UP | CTL_FLIP,
-         [](const Plane& p, Kind) { EXPECT_TRUE(p.homing); }},
+         [](Plane& p) {
+             p.state = PLANE_DAMAGED;
+             p.homing = true;
+             frame_counter = 4;
+         },
+         CTL_PULL_UP | CTL_FLIP, [](const Plane& p, Kind) { EXPECT_TRUE(p.homing); }},
         {"damaged, even frame: no steering, still fires",
-         [](Plane& p) { p.state = PLANE_DAMAGED; frame_counter = 4; },
+         [](Plane& p) {
+             p.state = PLANE_DAMAGED;
+             frame_counter = 4;
+         },
          CTL_PULL_UP | CTL_THROTTLE_UP | CTL_FIRE | CTL_BOMB,
          [](const Plane& p, Kind) {
              EXPECT_EQ(p.turn, 0);
@@ -178,8 +211,15 @@ TEST_F(Plane_controls, WordsAndWhatTheyLeave)
              EXPECT_TRUE(p.bomb_request);
          }},
         {"damaged, odd frame: steers",
-         [](Plane& p) { p.state = PLANE_DAMAGED; frame_counter = 5; }, CTL_PULL_UP | CTL_THROTTLE_UP,
-         [](const Plane& p, Kind) { EXPECT_EQ(p.turn, 1); EXPECT_EQ(p.throttle, 1); }},
+         [](Plane& p) {
+             p.state = PLANE_DAMAGED;
+             frame_counter = 5;
+         },
+         CTL_PULL_UP | CTL_THROTTLE_UP,
+         [](const Plane& p, Kind) {
+             EXPECT_EQ(p.turn, 1);
+             EXPECT_EQ(p.throttle, 1);
+         }},
     };
     for (Kind kind : {PLAYER, REMOTE}) {
         for (const Case& c : cases) {
@@ -260,12 +300,8 @@ TEST_F(Plane_controls, RefillSteps)
     };
     const std::vector<Case> cases = {
         {8950, 9000, 1, 9000, true},  // clamped to full
-        {9000, 9000, 0, 9000, false},
-        {100, 9000, 3, 190, true},
-        {190, 200, 7, 192, true},
-        {199, 200, 7, 200, true},
-        {3, 5, 20, 4, true},
-        {3, 5, 21, 3, false},
+        {9000, 9000, 0, 9000, false}, {100, 9000, 3, 190, true}, {190, 200, 7, 192, true},
+        {199, 200, 7, 200, true},     {3, 5, 20, 4, true},       {3, 5, 21, 3, false},
         {5, 5, 40, 5, false},
     };
     for (const Case& c : cases) {
@@ -298,8 +334,8 @@ TEST_F(Plane_controls, CrashTurnsTheNoseAndSetsTheWait)
         int heading_after, counter;
     };
     const std::vector<Case> cases = {
-        {2, 1, 3, false, 15, 10},  {2, 15, -3, false, 1, 10}, {2, 4, 0, true, 2, 10},
-        {7, 4, 0, true, 2, 20},    {7, 4, 0, false, 2, 10},
+        {2, 1, 3, false, 15, 10}, {2, 15, -3, false, 1, 10}, {2, 4, 0, true, 2, 10},
+        {7, 4, 0, true, 2, 20},   {7, 4, 0, false, 2, 10},
     };
     for (const Case& c : cases) {
         edition = c.edition;

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "world/masks.h"
 #include "world/bird.h"
 #include "world/bomb.h"
 #include "world/bullet.h"
 #include "world/collisions.h"
 #include "world/flock.h"
 #include "world/frag.h"
+#include "world/masks.h"
 #include "world/plane.h"
 #include "world/smoke.h"
 #include "world_fixture.h"
@@ -18,7 +18,10 @@ namespace {
 
 class Plane_flight : public Two_plane_scene {
 protected:
-    void airborne(Plane* p, int x0, int y0, int speed, int heading) { put_in_air(p, x0, y0, speed, heading); }
+    void airborne(Plane* p, int x0, int y0, int speed, int heading)
+    {
+        put_in_air(p, x0, y0, speed, heading);
+    }
     // One update at the given frame, with the children handed to the world.
     void frame(Plane* p, int n)
     {
@@ -101,8 +104,12 @@ TEST_F(Plane_flight, ClimbAtThrottleZeroRunsIntoAStall)
         Plane_state state;
     };
     const std::vector<Step> steps = {
-        {1, 4, PLANE_FLYING},  {4, 3, PLANE_FLYING}, {7, 3, PLANE_FLYING},
-        {8, 2, PLANE_FLYING},  {12, 1, PLANE_FLYING}, {15, 1, PLANE_FLYING},
+        {1, 4, PLANE_FLYING},
+        {4, 3, PLANE_FLYING},
+        {7, 3, PLANE_FLYING},
+        {8, 2, PLANE_FLYING},
+        {12, 1, PLANE_FLYING},
+        {15, 1, PLANE_FLYING},
         // The rerun after the stall already speeds the drop up.
         {16, 1, PLANE_STALLED},
     };
@@ -263,7 +270,8 @@ TEST_F(Plane_flight, BombFallsFasterEveryFifthFrame)
     struct Step {
         int steps, dx, dy;
     };
-    const std::vector<Step> table = {{4, 6, 0}, {5, 6, -1}, {10, 5, -2}, {50, 0, -10}, {60, 0, -10}};
+    const std::vector<Step> table = {
+        {4, 6, 0}, {5, 6, -1}, {10, 5, -2}, {50, 0, -10}, {60, 0, -10}};
     int done = 0;
     for (const Step& s : table) {
         for (; done < s.steps; ++done)
@@ -450,8 +458,11 @@ TEST_F(Plane_flight, WinnersShowTheFlyOffAndKeepAShape)
         const Collision_mask* mask;
     };
     const std::vector<Case> cases = {
-        {71, fly_off_masks[3]}, {54, fly_off_masks[3]}, {53, fly_off_masks[2]},
-        {17, fly_off_masks[0]}, {1, fly_off_masks[0]},
+        {71, fly_off_masks[3]},
+        {54, fly_off_masks[3]},
+        {53, fly_off_masks[2]},
+        {17, fly_off_masks[0]},
+        {1, fly_off_masks[0]},
         {72, falling_masks[0]},  // not counting down: no picture, upright falling shape
     };
     for (const Case& c : cases) {
@@ -476,7 +487,8 @@ TEST_F(Plane_flight, WonAndWreckedPlanesIgnoreContacts)
 
 TEST_F(Plane_flight, OthersDriftOnceTheSinglePlayerHasWon)
 {
-    Playerplane* player = add(new Playerplane(1270, colour_team1, false, false, 5, false, false, false));
+    Playerplane* player =
+        add(new Playerplane(1270, colour_team1, false, false, 5, false, false, false));
     player_plane = player;
     player->outcome = OUTCOME_WON;
     airborne(enemy, 1500, 150, 6, 8);

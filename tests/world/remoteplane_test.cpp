@@ -40,7 +40,8 @@ protected:
     }
     Remoteplane* remote(int player, int colour)
     {
-        return add(new Remoteplane(start_x[player], colour, false, true, 1, false, false, false, player));
+        return add(
+            new Remoteplane(start_x[player], colour, false, true, 1, false, false, false, player));
     }
     // What a plane fired is the world's once the update pass hands it over.
     bool update_and_hand_over(Plane* plane)
@@ -111,8 +112,8 @@ TEST_F(Remoteplane_scene, FlownAsOnItsPlayersOwnCopy)
 {
     using Look = std::tuple<int, int, int, int, int, int, int, bool, int>;
     const auto look = [](const Plane& p) {
-        return Look{p.state, p.outcome, p.outcome_timer, p.lives, p.fuel(),
-                    p.x.whole, p.y.whole, p.on_ground, p.throttle};
+        return Look{p.state,   p.outcome, p.outcome_timer, p.lives,   p.fuel(),
+                    p.x.whole, p.y.whole, p.on_ground,     p.throttle};
     };
     struct Case {
         const char* what;
@@ -120,11 +121,27 @@ TEST_F(Remoteplane_scene, FlownAsOnItsPlayersOwnCopy)
         unsigned word;
     };
     const std::vector<Case> cases = {
-        {"a wreck comes back home", [](Plane& p) { p.crash(); p.counter = 0; }, 0},
-        {"a quitter's wreck loses", [](Plane& p) { p.fuel() = QUIT_FUEL; p.crash(); p.counter = 0; }, 0},
+        {"a wreck comes back home",
+         [](Plane& p) {
+             p.crash();
+             p.counter = 0;
+         },
+         0},
+        {"a quitter's wreck loses",
+         [](Plane& p) {
+             p.fuel() = QUIT_FUEL;
+             p.crash();
+             p.counter = 0;
+         },
+         0},
         {"a quit at home wrecks and loses", [](Plane&) {}, CTL_QUIT},
         {"a winner's wreck comes back a winner",
-         [](Plane& p) { plane_wins(&p); p.crash(); p.counter = 0; }, 0},
+         [](Plane& p) {
+             plane_wins(&p);
+             p.crash();
+             p.counter = 0;
+         },
+         0},
         {"a beaten plane is flown home", [](Plane& p) { plane_loses(&p); }, CTL_PULL_UP | CTL_FIRE},
         {"the stick and throttle", [](Plane&) {}, CTL_THROTTLE_UP | CTL_PULL_UP | CTL_FIRE},
     };
@@ -137,10 +154,12 @@ TEST_F(Remoteplane_scene, FlownAsOnItsPlayersOwnCopy)
             latency_phase = 0;
             Plane* p;
             if (own) {
-                p = add(new Playerplane(start_x[1], colour_team2, true, true, 1, false, false, false));
+                p = add(
+                    new Playerplane(start_x[1], colour_team2, true, true, 1, false, false, false));
                 local_control = static_cast<int>(c.word);
             } else {
-                p = add(new Remoteplane(start_x[1], colour_team2, true, true, 1, false, false, false, 1));
+                p = add(new Remoteplane(start_x[1], colour_team2, true, true, 1, false, false,
+                                        false, 1));
                 exchange.words = {{1, static_cast<int>(c.word)}};
             }
             if (c.word != CTL_QUIT)

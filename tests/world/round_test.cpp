@@ -49,10 +49,14 @@ TEST_F(Round_setup, LevelParameters)
         int level, used, min, max, range2;
     };
     const std::vector<Case> cases = {
-        {0, 0, 4, 8, 1600},   {1, 1, 5, 9, 2500},       {6, 6, 10, 14, 10000},
+        {0, 0, 4, 8, 1600},
+        {1, 1, 5, 9, 2500},
+        {6, 6, 10, 14, 10000},
         {9, 9, 13, 17, 10000},
         // Beyond what the formulas serve, the start level is brought back in.
-        {-1, 0, 4, 8, 1600},  {-2000000000, 0, 4, 8, 1600}, {2000000000, 1000, 1004, 1008, 10000},
+        {-1, 0, 4, 8, 1600},
+        {-2000000000, 0, 4, 8, 1600},
+        {2000000000, 1000, 1004, 1008, 10000},
     };
     for (const Case& c : cases) {
         setup(MODE_SINGLE, c.level);

@@ -189,7 +189,9 @@ TEST_F(Steering, BlockedAt)
 TEST_F(Steering, FiringSolution)
 {
     Plane* enemy = add(new Plane(1720, colour_team2, true, false, false, false));
-    auto put = [](Plane* p, int x0, int y0, int speed, int heading) { put_in_air(p, x0, y0, speed, heading); };
+    auto put = [](Plane* p, int x0, int y0, int speed, int heading) {
+        put_in_air(p, x0, y0, speed, heading);
+    };
     struct Case {
         const char* what;
         int edition, enemy_x, enemy_y, enemy_heading, enemy_turn;

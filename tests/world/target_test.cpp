@@ -75,8 +75,10 @@ TEST_F(Targets, WhenTheyFire)
         bool fires;
     };
     const std::vector<Case> cases = {
-        {"level 0 never", 0, 1, false}, {"level 1 on odd frames", 1, 3, true},
-        {"level 1 not on even frames", 1, 4, false}, {"level 2 on even frames", 2, 4, true},
+        {"level 0 never", 0, 1, false},
+        {"level 1 on odd frames", 1, 3, true},
+        {"level 1 not on even frames", 1, 4, false},
+        {"level 2 on even frames", 2, 4, true},
     };
     Target* t = add(new Target(1550, colour_team2, 0));
     for (const Case& c : cases) {
@@ -94,7 +96,8 @@ TEST_F(Targets, WhomTheyFireAt)
     frame_counter = 1;
     Target* t = add(new Target(1550, colour_team2, 0));
     Target* own = add(new Target(1440, colour_team1, 3));
-    Computerplane* cp = add(new Computerplane(1720, colour_team1, true, false, 0, 3000, true, true, true));
+    Computerplane* cp =
+        add(new Computerplane(1720, colour_team1, true, false, 0, 3000, true, true, true));
     place(cp, 1550 + 10, t->y.whole + 10);
     place(player, 1550 + 30, t->y.whole + 10);
 

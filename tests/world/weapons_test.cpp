@@ -70,8 +70,8 @@ TEST_F(Weapons, WhatABombExplodesOn)
         bool crater;
     };
     const std::vector<Case> cases = {
-        {"the ground", 0, 8, true},  {"a bird", 1, 0, false},   {"a flock", 2, 0, false},
-        {"a puff", 3, 0, false},     {"a target", 4, 8, false}, {"two targets", 5, 16, false},
+        {"the ground", 0, 8, true}, {"a bird", 1, 0, false},   {"a flock", 2, 0, false},
+        {"a puff", 3, 0, false},    {"a target", 4, 8, false}, {"two targets", 5, 16, false},
     };
     for (const Case& c : cases) {
         reset_ground();
@@ -88,7 +88,10 @@ TEST_F(Weapons, WhatABombExplodesOn)
         case 2: bomb.collide(&flock); break;
         case 3: bomb.collide(&smoke); break;
         case 4: bomb.collide(&target); break;
-        case 5: bomb.collide(&target); bomb.collide(&target); break;
+        case 5:
+            bomb.collide(&target);
+            bomb.collide(&target);
+            break;
         }
         EXPECT_EQ(static_cast<int>(bomb.children.size()), c.fragments) << c.what;
         EXPECT_EQ(bomb.timer == -1, c.fragments > 0) << c.what;

@@ -153,7 +153,11 @@ public:
     }
 
     Playerplane* player() const { return player_plane; }
-    void set_script(std::vector<unsigned> words) { script = std::move(words); read = 0; }
+    void set_script(std::vector<unsigned> words)
+    {
+        script = std::move(words);
+        read = 0;
+    }
     int frames = 0;
 
 private:
@@ -202,10 +206,7 @@ protected:
         add_object(world_objects, obj);
         return obj;
     }
-    void rules(const World_rules& r)
-    {
-        clean_world(r);
-    }
+    void rules(const World_rules& r) { clean_world(r); }
 };
 
 // The player's side and the other side, one plane each at its home, the

@@ -253,8 +253,8 @@ TEST(World_run, ParkedPlanesNeverCrashAtHome)
     for (int i = 0; i < 8; ++i) {
         if (start_x[i] == 1270)
             continue;
-        Plane* p = new Plane(start_x[i], i % 2 ? colour_team2 : colour_team1, start_faces_left[i] != 0,
-                             false, false, false);
+        Plane* p = new Plane(start_x[i], i % 2 ? colour_team2 : colour_team1,
+                             start_faces_left[i] != 0, false, false, false);
         add_object(world_objects, p);
         planes.push_back(p);
     }
@@ -298,8 +298,9 @@ TEST(World_run, APlaneNeverShootsItself)
                     for (int n = 0; n < 6; ++n) {
                         driver.step();
                         ASSERT_NE(p->state, PLANE_FALLING)
-                            << "level " << lvl << " heading " << heading << (flipped ? " inverted" : "")
-                            << " speed " << p->speed << " frame " << n;
+                            << "level " << lvl << " heading " << heading
+                            << (flipped ? " inverted" : "") << " speed " << p->speed << " frame "
+                            << n;
                         p->y = Fixed(150);  // keep clear of ground and ceiling
                     }
                     EXPECT_LT(p->ammo, FULL_AMMO);

@@ -123,15 +123,9 @@ void local_release_port(Local_port* port)
     delete port;
 }
 
-int next_slot(int index)
-{
-    return (index + 1) % LOCAL_SLOTS;
-}
+int next_slot(int index) { return (index + 1) % LOCAL_SLOTS; }
 
-int local_detect()
-{
-    return local_disabled ? 0 : 2;
-}
+int local_detect() { return local_disabled ? 0 : 2; }
 
 int local_init()
 {
@@ -262,7 +256,8 @@ int local_wait_datagrams(Channel* const* channels, int32_t count, int32_t limit_
     if (any_waiting())
         return 1;
     hold.lock();
-    sends_seen.wait_for(hold, std::chrono::milliseconds(limit_ms), [&] { return sends_made != seen; });
+    sends_seen.wait_for(hold, std::chrono::milliseconds(limit_ms),
+                        [&] { return sends_made != seen; });
     hold.unlock();
     return any_waiting() ? 1 : 0;
 }
@@ -285,12 +280,33 @@ void local_load_config(Driver* driver, FILE* file)
 }  // namespace
 
 Driver local_host_driver = {
-    "Local Host", "Local Host driver", CLASS_LOCAL,
-    local_detect, local_init, local_exit, nullptr, nullptr,
-    local_init_channel, local_destroy_channel, local_update_target,
-    local_send_datagram, local_receive_datagram, local_query_datagram,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr,
-    local_load_config, nullptr, nullptr,
+    "Local Host",
+    "Local Host driver",
+    CLASS_LOCAL,
+    local_detect,
+    local_init,
+    local_exit,
+    nullptr,
+    nullptr,
+    local_init_channel,
+    local_destroy_channel,
+    local_update_target,
+    local_send_datagram,
+    local_receive_datagram,
+    local_query_datagram,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    local_load_config,
+    nullptr,
+    nullptr,
     local_wait_datagrams,
 };

@@ -2,10 +2,7 @@
 #include "transport/drivers/builtin_drivers.h"
 
 namespace {
-int never_detected()
-{
-    return 0;
-}
+int never_detected() { return 0; }
 
 void no_settings(Driver*, FILE*) {}
 

@@ -21,6 +21,7 @@
 // It prints "player P planes N computer C" when the first round starts,
 // "frames N seconds S fps R" and "contacts N with the ground G shot down D"
 // at the end, and "left in S seconds" once the network is shut down.
+#include <unistd.h>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -31,7 +32,6 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "base/cv_excep.h"
@@ -122,7 +122,8 @@ std::vector<std::string> take_test_options(int argc, char** argv)
         else if (a == "--reorder")
             test.spoil = true, test.conditions.reorder_percent = std::stoi(value());
         else if (a == "--delay")
-            test.spoil = true, test.conditions.delay_ms = static_cast<uint32_t>(std::stoul(value()));
+            test.spoil = true,
+            test.conditions.delay_ms = static_cast<uint32_t>(std::stoul(value()));
         else
             game_args.push_back(a);
     }

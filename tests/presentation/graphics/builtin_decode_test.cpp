@@ -43,7 +43,8 @@ TEST(Decode, BirdAndPixelSizes)
 
 TEST(Decode, ScaledPixelsBecomeBlocksAndClearStaysClear)
 {
-    for (auto [w, h, sx, sy] : {std::tuple{640, 480, 2, 2}, std::tuple{960, 600, 3, 3}, std::tuple{320, 200, 1, 1}}) {
+    for (auto [w, h, sx, sy] :
+         {std::tuple{640, 480, 2, 2}, std::tuple{960, 600, 3, 3}, std::tuple{320, 200, 1, 1}}) {
         Fake_screen screen(w, h);
         BITMAP* small = decode_builtin_sprite(plane_images[0][0], 16, 16, false);
         BITMAP* big = decode_builtin_sprite(plane_images[0][0], 16, 16, true);

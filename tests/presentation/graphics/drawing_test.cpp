@@ -43,13 +43,8 @@ TEST(Drawing, PixelRowsCountUpwardAndClip)
         std::set<std::pair<int, int>> lit;  // (column, bitmap row)
     };
     const std::vector<Case> cases = {
-        {0, 0, {{0, 479}}},
-        {639, 479, {{639, 0}}},
-        {5, 100, {{5, 379}}},
-        {-1, 0, {}},
-        {640, 0, {}},
-        {0, -1, {}},
-        {0, 480, {}},
+        {0, 0, {{0, 479}}}, {639, 479, {{639, 0}}}, {5, 100, {{5, 379}}}, {-1, 0, {}}, {640, 0, {}},
+        {0, -1, {}},        {0, 480, {}},
     };
     for (const Case& c : cases) {
         Fix fix;
@@ -114,7 +109,8 @@ TEST_F(Sprite_drawing, RowsAtBothEndsOffsetsAndClipping)
             entry.x_offset = c.x_offset;
             entry.y_offset = c.y_offset;
             put_sprite(c.x, c.y, &entry);
-            EXPECT_EQ(c.lit, pixels_of(fix, Fix::TEAM1)) << c.x << "," << c.y << (runs ? " runs" : "");
+            EXPECT_EQ(c.lit, pixels_of(fix, Fix::TEAM1))
+                << c.x << "," << c.y << (runs ? " runs" : "");
         }
     }
 }
@@ -151,7 +147,8 @@ TEST(Ground_line, RunsAlongTheTopRowAndJoinsChangesOfHeight)
     const auto heights = flat({10, 10, 12, 9}, 9);
     draw_ground_line(heights.data(), 0);
     const std::vector<std::set<int>> expected = {
-        {458}, {458}, {458}, {458}, {455, 456, 457, 458}, {454}, {454, 455, 456, 457, 458, 459}, {460},
+        {458}, {458}, {458}, {458}, {455, 456, 457, 458}, {454}, {454, 455, 456, 457, 458, 459},
+        {460},
     };
     for (int x = 0; x < 8; ++x) {
         std::set<int> rows;
@@ -192,7 +189,8 @@ TEST(Ceiling_line, RowFollowsTheViewBottom)
     struct Case {
         int view_bottom, row;  // row -1: off the screen
     };
-    for (const Case& c : std::vector<Case>{{0, 79}, {150, 379}, {199, 477}, {200, 479}, {201, -1}, {400, -1}}) {
+    for (const Case& c :
+         std::vector<Case>{{0, 79}, {150, 379}, {199, 477}, {200, 479}, {201, -1}, {400, -1}}) {
         Fix fix;
         draw_ceiling_line(c.view_bottom);
         if (c.row < 0) {
@@ -202,7 +200,8 @@ TEST(Ceiling_line, RowFollowsTheViewBottom)
         clear_to_color(fix.buffer(), Fix::WHITE);
         draw_ceiling_line(c.view_bottom);
         for (int x = 0; x < 640; ++x)
-            ASSERT_EQ(x % 2 ? Fix::GREEN : Fix::BLACK, fix.pixel(x, c.row)) << c.view_bottom << " x " << x;
+            ASSERT_EQ(x % 2 ? Fix::GREEN : Fix::BLACK, fix.pixel(x, c.row))
+                << c.view_bottom << " x " << x;
         EXPECT_EQ(640, fix.count_not(Fix::WHITE)) << c.view_bottom;
     }
 }

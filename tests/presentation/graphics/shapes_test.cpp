@@ -78,7 +78,8 @@ struct Shape_case {
 std::vector<Shape_case> every_shape()
 {
     std::vector<Shape_case> cases;
-    auto add = [&](std::string name, const Collision_mask* m, const unsigned char* i, int w, int h) {
+    auto add = [&](std::string name, const Collision_mask* m, const unsigned char* i, int w,
+                   int h) {
         cases.push_back({std::move(name), m, i, w, h});
     };
     for (int side = 0; side < 2; ++side) {
@@ -89,16 +90,19 @@ std::vector<Shape_case> every_shape()
             add("target " + std::to_string(k) + s, target_masks[k], target_images[side][k], 16, 16);
         add("debris" + s, target_masks[4], debris_images[side], 16, 16);
         for (int k = 0; k < 8; ++k)
-            add("frag " + std::to_string(k) + s, frag_masks[side][k], frag_images[side + 1][k], 8, 8);
+            add("frag " + std::to_string(k) + s, frag_masks[side][k], frag_images[side + 1][k], 8,
+                8);
         for (int h = 0; h < 16; ++h) {
             add("plane " + std::to_string(h) + s, plane_masks[h], plane_images[side][h], 16, 16);
             add("inverted plane " + std::to_string(h) + s, plane_inverted_masks[h],
                 plane_images[side][16 + h], 16, 16);
         }
         for (int f = 0; f < 4; ++f)
-            add("fly-off " + std::to_string(f) + s, fly_off_masks[f], fly_off_images[side][f], 16, 16);
+            add("fly-off " + std::to_string(f) + s, fly_off_masks[f], fly_off_images[side][f], 16,
+                16);
         for (int i = 0; i < 2; ++i)
-            add("falling " + std::to_string(i) + s, falling_masks[i], falling_images[side][i], 16, 16);
+            add("falling " + std::to_string(i) + s, falling_masks[i], falling_images[side][i], 16,
+                16);
     }
     for (int i = 0; i < 2; ++i) {
         add("flock " + std::to_string(i), flock_masks[i], flock_images[i], 16, 16);
@@ -149,23 +153,27 @@ TEST(Shapes, TeamTwoSwapsTheSideColours)
         pairs.push_back({"target", target_images[0][k], target_images[1][k], 16, 16});
     pairs.push_back({"debris", debris_images[0], debris_images[1], 16, 16});
     for (int h = 0; h < 32; ++h)
-        pairs.push_back({"plane " + std::to_string(h), plane_images[0][h], plane_images[1][h], 16, 16});
+        pairs.push_back(
+            {"plane " + std::to_string(h), plane_images[0][h], plane_images[1][h], 16, 16});
     for (int f = 0; f < 4; ++f)
         pairs.push_back({"fly-off", fly_off_images[0][f], fly_off_images[1][f], 16, 16});
     for (int i = 0; i < 2; ++i)
         pairs.push_back({"falling", falling_images[0][i], falling_images[1][i], 16, 16});
     for (int k = 0; k < 8; ++k)
         if (k != 4)
-            pairs.push_back({"frag " + std::to_string(k), frag_images[1][k], frag_images[2][k], 8, 8});
+            pairs.push_back(
+                {"frag " + std::to_string(k), frag_images[1][k], frag_images[2][k], 8, 8});
     for (const auto& p : pairs)
-        EXPECT_EQ(swapped(unpack_image(p.team1, p.w, p.h)), unpack_image(p.team2, p.w, p.h)) << p.name;
+        EXPECT_EQ(swapped(unpack_image(p.team1, p.w, p.h)), unpack_image(p.team2, p.w, p.h))
+            << p.name;
 
     // Fragment kind 4 of team 2 has a shape of its own.
     EXPECT_EQ(differences(drawn(unpack_image(frag_images[1][4], 8, 8)),
                           drawn(unpack_image(frag_images[2][4], 8, 8))),
               8);
     for (int k = 0; k < 8; ++k) {
-        const bool same = unpack_mask(frag_masks[0][k], 8, 8) == unpack_mask(frag_masks[1][k], 8, 8);
+        const bool same =
+            unpack_mask(frag_masks[0][k], 8, 8) == unpack_mask(frag_masks[1][k], 8, 8);
         EXPECT_EQ(same, k != 4) << "frag mask " << k;
     }
 }
@@ -188,7 +196,8 @@ TEST(Shapes, InvertedPlaneIsTheMirroredOppositeHeading)
                       upside_down(unpack_image(plane_images[side][(16 - h) % 16], 16, 16)))
                 << "heading " << h;
     for (int h : {0, 8})
-        EXPECT_EQ(unpack_mask(plane_inverted_masks[h], 16, 16), upside_down(unpack_mask(plane_masks[h], 16, 16)));
+        EXPECT_EQ(unpack_mask(plane_inverted_masks[h], 16, 16),
+                  upside_down(unpack_mask(plane_masks[h], 16, 16)));
 }
 
 TEST(Shapes, QuarterTurnsAreExact)
@@ -270,8 +279,8 @@ TEST(Shapes, PlaneNeverMeetsItsOwnBullet)
                             for (const Collision_mask* mask :
                                  {plane_masks[heading], plane_inverted_masks[heading]})
                                 ASSERT_EQ((mask[r * 2 + c / 8] >> (c % 8)) & 1, 0)
-                                    << "heading " << heading << " level " << level << " speed " << speed
-                                    << " motion " << motion << " cell " << c << "," << r;
+                                    << "heading " << heading << " level " << level << " speed "
+                                    << speed << " motion " << motion << " cell " << c << "," << r;
                         }
                 }
     EXPECT_GT(inside, 0);  // the diagonal headings do start inside the box
@@ -295,7 +304,8 @@ TEST(Shapes, PlaneNeverMeetsItsOwnBomb)
                     const int a = (flipped ? heading + 4 : heading - 4) & 15;
                     const int off_x = ((10 * sine_table[(a + 4) & 15]) >> 8) + 4;
                     const int off_y = ((10 * sine_table[a]) >> 8) - 4;
-                    const Collision_mask* shape = flipped ? plane_inverted_masks[heading] : plane_masks[heading];
+                    const Collision_mask* shape =
+                        flipped ? plane_inverted_masks[heading] : plane_masks[heading];
                     for (uint16_t fx : fractions)
                         for (uint16_t fy : fractions) {
                             plane.x = Fixed(100, fx);
@@ -319,8 +329,9 @@ TEST(Shapes, PlaneNeverMeetsItsOwnBomb)
                                         continue;
                                     ++inside;
                                     ASSERT_EQ((shape[pr * 2 + pc / 8] >> (pc % 8)) & 1, 0)
-                                        << "heading " << heading << (flipped ? " inverted" : "") << " speed "
-                                        << speed << " motion " << motion << " plane cell " << pc << "," << pr;
+                                        << "heading " << heading << (flipped ? " inverted" : "")
+                                        << " speed " << speed << " motion " << motion
+                                        << " plane cell " << pc << "," << pr;
                                 }
                         }
                 }

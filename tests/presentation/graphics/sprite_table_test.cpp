@@ -11,9 +11,9 @@
 #include "presentation/graphics/graphics.h"
 #include "presentation/graphics/sprites.h"
 #include "presentation/world_services.h"
-#include "world/masks.h"
 #include "support/allegro_headless.h"
 #include "support/temp_dir.h"
+#include "world/masks.h"
 
 namespace fs = std::filesystem;
 
@@ -98,7 +98,8 @@ TEST_F(Sprite_table, NamesOutsideTheTableFindNothing)
                    Name{11, 0, 0, 0, 0, false}, Name{15, 0, 0, 0, 0, false},
                    Name{SPRITE_PLAN, 0, 0, 16, 0, false}, Name{SPRITE_PLAN, 0, 0, -1, 0, false},
                    Name{SPRITE_BOMB, 0, 0, 0, 0x10, false}})
-        EXPECT_EQ(find_sprite(static_cast<Sprite_set>(n.set), n.d1, n.d2, n.d3, n.d4) != nullptr, n.found)
+        EXPECT_EQ(find_sprite(static_cast<Sprite_set>(n.set), n.d1, n.d2, n.d3, n.d4) != nullptr,
+                  n.found)
             << n.set << " " << n.d1 << n.d2 << n.d3 << n.d4;
     EXPECT_EQ(entries(), 223);
     EXPECT_EQ(sprite_table.size(), 223u) << "a miss was added to the table";
@@ -186,7 +187,8 @@ TEST_F(Sprite_table, TurnedCopiesShowTheStoredShapes)
                     for (int x = 0; x < 2; ++x)
                         shown += getpixel(e->bitmap, 2 * c + x, 2 * r + y) != 0;
                 const int bit = (t.mask[r * row_bytes + c / 8] >> (c % 8)) & 1;
-                EXPECT_EQ(shown >= 2, bit == 1) << t.set << " " << t.d1 << t.d2 << t.d3 << " cell " << c << "," << r;
+                EXPECT_EQ(shown >= 2, bit == 1)
+                    << t.set << " " << t.d1 << t.d2 << t.d3 << " cell " << c << "," << r;
             }
     }
 }
@@ -203,9 +205,10 @@ TEST_F(Sprite_table, FilePicturesSitOnTheBuiltInBottomLine)
         Sprite_set set;
         int d1, d2, d3, w, h, y_offset;
     };
-    for (auto o : {Offset{SPRITE_TARG, 0, 0, 0, 16, 20, 12}, Offset{SPRITE_TARG, 0, 0, 1, 32, 32, 0},
-                   Offset{SPRITE_PIXE, 0, 0, 0, 1, 1, 0},  // unscaled: its own height counts once
-                   Offset{SPRITE_PIXE, 1, 0, 0, 1, 3, -2}, Offset{SPRITE_BIRD, 0, 0, 0, 8, 8, -4}}) {
+    for (auto o :
+         {Offset{SPRITE_TARG, 0, 0, 0, 16, 20, 12}, Offset{SPRITE_TARG, 0, 0, 1, 32, 32, 0},
+          Offset{SPRITE_PIXE, 0, 0, 0, 1, 1, 0},  // unscaled: its own height counts once
+          Offset{SPRITE_PIXE, 1, 0, 0, 1, 3, -2}, Offset{SPRITE_BIRD, 0, 0, 0, 8, 8, -4}}) {
         Sprite_entry* e = find_sprite(o.set, o.d1, o.d2, o.d3, 0);
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(e->bitmap->w, o.w);
@@ -214,7 +217,8 @@ TEST_F(Sprite_table, FilePicturesSitOnTheBuiltInBottomLine)
         EXPECT_EQ(e->y_offset, o.y_offset) << o.set << " " << o.d1 << o.d2 << o.d3;
     }
     // Target frames come from their own files; the others stay built in.
-    EXPECT_NE(find_sprite(SPRITE_TARG, 0, 0, 0, 0)->bitmap->h, find_sprite(SPRITE_TARG, 0, 0, 2, 0)->bitmap->h);
+    EXPECT_NE(find_sprite(SPRITE_TARG, 0, 0, 0, 0)->bitmap->h,
+              find_sprite(SPRITE_TARG, 0, 0, 2, 0)->bitmap->h);
 }
 
 TEST_F(Sprite_table, LargePlaneFileIsTurnedAboutItsOwnCentre)

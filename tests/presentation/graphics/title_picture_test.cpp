@@ -41,14 +41,16 @@ void fill_bank(std::vector<unsigned char>& s, unsigned char b) { repeat(s, 8000,
 TEST(Title_picture, BuiltInCardDecodesExactlyToItsLastByte)
 {
     Canvas c;
-    EXPECT_EQ(decode_title_picture(title_picture_data, title_picture_size, c.px), title_picture_size);
+    EXPECT_EQ(decode_title_picture(title_picture_data, title_picture_size, c.px),
+              title_picture_size);
     EXPECT_EQ(c.unwritten(), 0);
 }
 
 TEST(Title_picture, BuiltInCardIsItsGrid)
 {
-    const auto grid = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() /
-                      "presentation/graphics/art/title.txt";
+    const auto grid =
+        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() /
+        "presentation/graphics/art/title.txt";
     std::ifstream in(grid);
     ASSERT_TRUE(in) << grid;
     std::vector<std::string> rows;
@@ -62,7 +64,8 @@ TEST(Title_picture, BuiltInCardIsItsGrid)
     for (int y = 0; y < title_height; ++y)
         for (int x = 0; x < title_width; ++x)
             ASSERT_EQ(values[c.px[y][x]], rows[y][x])
-                << "row " << y << " column " << x << ": rerun tools/encode_title.py after editing the grid";
+                << "row " << y << " column " << x
+                << ": rerun tools/encode_title.py after editing the grid";
 }
 
 TEST(Title_picture, RepeatRunAndBankPlaces)
@@ -136,7 +139,8 @@ TEST(Title_picture, CardFillsTheWholeScreen)
     // 2 screen columns a pixel, 2.4 rows: sample the middle of each pixel.
     for (int y = 0; y < title_height; ++y)
         for (int x = 0; x < title_width; ++x)
-            ASSERT_EQ(getpixel(screen_like, 2 * x + 1, (24 * y + 12) / 10), colours[c.px[y][x]]) << x << "," << y;
+            ASSERT_EQ(getpixel(screen_like, 2 * x + 1, (24 * y + 12) / 10), colours[c.px[y][x]])
+                << x << "," << y;
     int untouched = 0;
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x)

@@ -36,15 +36,33 @@ TEST_F(Controls, CharacterTable)
         int character, bit;
     };
     const std::vector<Case> cases = {
-        {'x', CTL_THROTTLE_UP}, {'X', CTL_THROTTLE_UP},   {'z', CTL_THROTTLE_DOWN},
-        {'Z', CTL_THROTTLE_DOWN}, {',', CTL_PULL_UP},     {'<', CTL_PULL_UP},
-        {'/', CTL_PUSH_DOWN},   {'?', CTL_PUSH_DOWN},     {'.', CTL_FLIP},
-        {'>', CTL_FLIP},        {' ', CTL_FIRE},          {'b', CTL_BOMB},
-        {'B', CTL_BOMB},        {'h', CTL_HOME},          {'H', CTL_HOME},
-        {'s', CTL_SOUND},       {'S', CTL_SOUND},         {27, CTL_QUIT},
-        {'p', CTL_KEY_P},       {'P', CTL_KEY_P},         {0, 0},
-        {'a', 0},               {'q', 0},                 {13, 0},
-        {255, 0},               {-1, 0},                  {1000, 0},
+        {'x', CTL_THROTTLE_UP},
+        {'X', CTL_THROTTLE_UP},
+        {'z', CTL_THROTTLE_DOWN},
+        {'Z', CTL_THROTTLE_DOWN},
+        {',', CTL_PULL_UP},
+        {'<', CTL_PULL_UP},
+        {'/', CTL_PUSH_DOWN},
+        {'?', CTL_PUSH_DOWN},
+        {'.', CTL_FLIP},
+        {'>', CTL_FLIP},
+        {' ', CTL_FIRE},
+        {'b', CTL_BOMB},
+        {'B', CTL_BOMB},
+        {'h', CTL_HOME},
+        {'H', CTL_HOME},
+        {'s', CTL_SOUND},
+        {'S', CTL_SOUND},
+        {27, CTL_QUIT},
+        {'p', CTL_KEY_P},
+        {'P', CTL_KEY_P},
+        {0, 0},
+        {'a', 0},
+        {'q', 0},
+        {13, 0},
+        {255, 0},
+        {-1, 0},
+        {1000, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.bit, character_control(c.character)) << c.character;
@@ -82,12 +100,24 @@ TEST_F(Controls, KeyCodeTable)
         int code, bit;
     };
     const std::vector<Case> cases = {
-        {KEY_X, CTL_THROTTLE_UP}, {KEY_Z, CTL_THROTTLE_DOWN}, {KEY_COMMA, CTL_PULL_UP},
-        {KEY_SLASH, CTL_PUSH_DOWN}, {KEY_STOP, CTL_FLIP},    {KEY_SPACE, CTL_FIRE},
-        {KEY_B, CTL_BOMB},        {KEY_H, CTL_HOME},          {KEY_S, CTL_SOUND},
-        {KEY_SCRLOCK, CTL_QUIT},  {KEY_P, CTL_KEY_P},         {KEY_ESC, 0},
-        {KEY_A, 0},               {KEY_UP, 0},                {0, 0},
-        {KEY_MAX, 0},             {-5, 0},                    {4096, 0},
+        {KEY_X, CTL_THROTTLE_UP},
+        {KEY_Z, CTL_THROTTLE_DOWN},
+        {KEY_COMMA, CTL_PULL_UP},
+        {KEY_SLASH, CTL_PUSH_DOWN},
+        {KEY_STOP, CTL_FLIP},
+        {KEY_SPACE, CTL_FIRE},
+        {KEY_B, CTL_BOMB},
+        {KEY_H, CTL_HOME},
+        {KEY_S, CTL_SOUND},
+        {KEY_SCRLOCK, CTL_QUIT},
+        {KEY_P, CTL_KEY_P},
+        {KEY_ESC, 0},
+        {KEY_A, 0},
+        {KEY_UP, 0},
+        {0, 0},
+        {KEY_MAX, 0},
+        {-5, 0},
+        {4096, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.bit, key_code_control(c.code)) << c.code;
@@ -124,20 +154,40 @@ TEST_F(Controls, IbmKeyboardLatches)
     const int FIRE_BOMB = CTL_FIRE | CTL_BOMB;
     const std::vector<Case> cases = {
         {"held keys act on every read until released",
-         {{'p', KEY_SPACE}, {'p', KEY_B}, {'R', FIRE_BOMB}, {'R', FIRE_BOMB}, {'r', KEY_B},
-          {'R', CTL_FIRE}, {'r', KEY_SPACE}, {'R', 0}}},
+         {{'p', KEY_SPACE},
+          {'p', KEY_B},
+          {'R', FIRE_BOMB},
+          {'R', FIRE_BOMB},
+          {'r', KEY_B},
+          {'R', CTL_FIRE},
+          {'r', KEY_SPACE},
+          {'R', 0}}},
         {"pressed and released between reads acts once",
          {{'R', 0}, {'p', KEY_B}, {'r', KEY_B}, {'R', CTL_BOMB}, {'R', 0}}},
         {"held at a read, then pressed again between reads: nothing next",
          {{'p', KEY_B}, {'R', CTL_BOMB}, {'r', KEY_B}, {'p', KEY_B}, {'r', KEY_B}, {'R', 0}}},
         {"pressed twice between reads acts once",
-         {{'p', KEY_X}, {'r', KEY_X}, {'p', KEY_X}, {'r', KEY_X}, {'R', CTL_THROTTLE_UP}, {'R', 0}}},
+         {{'p', KEY_X},
+          {'r', KEY_X},
+          {'p', KEY_X},
+          {'r', KEY_X},
+          {'R', CTL_THROTTLE_UP},
+          {'R', 0}}},
         {"released after a read, pressed again and held",
-         {{'p', KEY_Z}, {'R', CTL_THROTTLE_DOWN}, {'r', KEY_Z}, {'p', KEY_Z}, {'R', CTL_THROTTLE_DOWN},
+         {{'p', KEY_Z},
+          {'R', CTL_THROTTLE_DOWN},
+          {'r', KEY_Z},
+          {'p', KEY_Z},
+          {'R', CTL_THROTTLE_DOWN},
           {'R', CTL_THROTTLE_DOWN}}},
         {"Scroll Lock quits, Esc does nothing",
-         {{'p', KEY_ESC}, {'R', 0}, {'r', KEY_ESC}, {'p', KEY_SCRLOCK}, {'R', CTL_QUIT},
-          {'r', KEY_SCRLOCK}, {'R', 0}}},
+         {{'p', KEY_ESC},
+          {'R', 0},
+          {'r', KEY_ESC},
+          {'p', KEY_SCRLOCK},
+          {'R', CTL_QUIT},
+          {'r', KEY_SCRLOCK},
+          {'R', 0}}},
         {"keys outside the table change nothing",
          {{'p', KEY_A}, {'p', KEY_ENTER}, {'p', 0x7F}, {'R', 0}, {'r', KEY_A}, {'R', 0}}},
     };
@@ -184,16 +234,11 @@ TEST_F(Controls, JoystickDirectionTable)
         int word;
     };
     const std::vector<Case> cases = {
-        {false, false, false, false, 0},
-        {true, false, false, false, CTL_FLIP},
-        {false, true, false, false, CTL_FLIP},
-        {false, false, true, false, CTL_PUSH_DOWN},
-        {false, false, false, true, CTL_PULL_UP},
-        {true, false, true, false, CTL_PUSH_DOWN},
-        {false, true, true, false, CTL_PUSH_DOWN},
-        {true, false, false, true, CTL_PULL_UP},
-        {false, true, false, true, CTL_PULL_UP},
-        {true, true, false, false, CTL_FLIP},
+        {false, false, false, false, 0},           {true, false, false, false, CTL_FLIP},
+        {false, true, false, false, CTL_FLIP},     {false, false, true, false, CTL_PUSH_DOWN},
+        {false, false, false, true, CTL_PULL_UP},  {true, false, true, false, CTL_PUSH_DOWN},
+        {false, true, true, false, CTL_PUSH_DOWN}, {true, false, false, true, CTL_PULL_UP},
+        {false, true, false, true, CTL_PULL_UP},   {true, true, false, false, CTL_FLIP},
         {false, false, true, true, CTL_PUSH_DOWN},  // up wins over down
     };
     for (const Case& c : cases) {
@@ -218,8 +263,9 @@ std::vector<Joystick_sample> joystick_script;
 std::size_t joystick_polls = 0;
 Joystick_sample scripted_joystick()
 {
-    const Joystick_sample s = joystick_polls < joystick_script.size() ? joystick_script[joystick_polls]
-                                                                       : Joystick_sample{};
+    const Joystick_sample s = joystick_polls < joystick_script.size()
+                                  ? joystick_script[joystick_polls]
+                                  : Joystick_sample{};
     ++joystick_polls;
     return s;
 }

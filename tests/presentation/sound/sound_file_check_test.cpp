@@ -88,20 +88,35 @@ TEST(Wav_check, RefusesWhatTheLibraryWouldTakeOnTrust)
         {"stereo 16-bit", with([](Wav& w) { w.channels = 2, w.bits = 16; }), ""},
         {"longer format chunk", with([](Wav& w) { w.format_length = 18; }), ""},
         {"other chunk first", listed, ""},
-        {"a stray byte at the end", [] { Bytes b = wav(Wav{}); b.push_back(0); return b; }(), ""},
-        {"negative data length", with([](Wav& w) { w.data_length = 0xFFFFFF00; }), "has a chunk of"},
+        {"a stray byte at the end",
+         [] {
+             Bytes b = wav(Wav{});
+             b.push_back(0);
+             return b;
+         }(),
+         ""},
+        {"negative data length", with([](Wav& w) { w.data_length = 0xFFFFFF00; }),
+         "has a chunk of"},
         {"data beyond the file", with([](Wav& w) { w.data_length = 200; }), "has a chunk of"},
-        {"odd stereo length", with([](Wav& w) { w.channels = 2, w.data_length = w.data_bytes = 101; }),
+        {"odd stereo length",
+         with([](Wav& w) { w.channels = 2, w.data_length = w.data_bytes = 101; }),
          "not whole frames"},
         {"no samples", with([](Wav& w) { w.data_length = w.data_bytes = 0; }), "holds no samples"},
         {"samples before format", with([](Wav& w) { w.data_first = true; }), "before their format"},
         {"short format chunk", with([](Wav& w) { w.format_length = 14; }), "too short"},
         {"rate of 9 MHz", with([](Wav& w) { w.rate = 9000000; }), "sample rate of 9000000"},
         {"rate of 0", with([](Wav& w) { w.rate = 0; }), "sample rate of 0"},
-        {"negative rate", with([](Wav& w) { w.rate = static_cast<uint32_t>(-22050); }), "sample rate of"},
+        {"negative rate", with([](Wav& w) { w.rate = static_cast<uint32_t>(-22050); }),
+         "sample rate of"},
         {"24-bit", with([](Wav& w) { w.bits = 24; }), "24-bit"},
         {"six channels", with([](Wav& w) { w.channels = 6; }), "6 channels"},
-        {"cut header", [] { Bytes b = wav(Wav{}); b.resize(b.size() - 100 - 2); return b; }(), "inside a chunk"},
+        {"cut header",
+         [] {
+             Bytes b = wav(Wav{});
+             b.resize(b.size() - 100 - 2);
+             return b;
+         }(),
+         "inside a chunk"},
         {"not a WAV", Bytes(64, 'x'), "not a WAV file"},
         {"empty", Bytes{}, "not a WAV file"},
     };
@@ -167,7 +182,8 @@ Bytes events(Bytes body, bool ended = true)
 TEST(Midi_check, AcceptsOnlyTunesThePlayerCanPlay)
 {
     // A quarter note of middle C, then one more with running status.
-    const Bytes note = {0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0, 0x00, 0x90, 62, 100, 0x83, 0x00, 62, 0};
+    const Bytes note = {0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0,
+                        0x00, 0x90, 62, 100, 0x83, 0x00, 62, 0};
     const Bytes tempo = {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20};
     auto plus = [](Bytes a, const Bytes& b) {
         a.insert(a.end(), b.begin(), b.end());
@@ -185,7 +201,8 @@ TEST(Midi_check, AcceptsOnlyTunesThePlayerCanPlay)
         {"sysex", midi({events(plus({0x00, 0xF0, 0x02, 0x7E, 0xF7}, note))}), ""},
         {"0 beat divisions", midi({events(note)}, 0), "0 beat divisions"},
         {"the bare end event with 0 divisions",
-         Bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 0, 'M', 'T', 'r', 'k', 0, 0, 0, 4, 0, 0xFF, 0x2F, 0},
+         Bytes{'M', 'T', 'h', 'd', 0,   0, 0, 6, 0, 0, 0,    1,    0,
+               0,   'M', 'T', 'r', 'k', 0, 0, 0, 4, 0, 0xFF, 0x2F, 0},
          "0 beat divisions"},
         {"frame timing", midi({events(note)}, 0xE728), "frames"},
         {"no end event", midi({events(note, false)}), "without an end-of-track"},
@@ -197,11 +214,17 @@ TEST(Midi_check, AcceptsOnlyTunesThePlayerCanPlay)
         {"tempo of 0", midi({events(plus({0x00, 0xFF, 0x51, 0x03, 0, 0, 0}, note))}), "tempo"},
         {"short tempo", midi({events(plus({0x00, 0xFF, 0x51, 0x01, 9}, note))}), "tempo"},
         {"no notes", midi({events({})}), "plays no notes"},
-        {"notes without length", midi({events({0x00, 0x90, 60, 100, 0x00, 0x80, 60, 0})}), "plays no notes"},
+        {"notes without length", midi({events({0x00, 0x90, 60, 100, 0x00, 0x80, 60, 0})}),
+         "plays no notes"},
         {"missing track", midi({events(note)}, 96, 1, 2), "fewer tracks"},
         {"33 tracks", midi(std::vector<Bytes>(33, events(note)), 96, 1), "33 tracks"},
         {"format 2", midi({events(note)}, 96, 2), "format 2"},
-        {"track beyond the file", [&] { Bytes b = midi({events(note)}); b.resize(b.size() - 2); return b; }(),
+        {"track beyond the file",
+         [&] {
+             Bytes b = midi({events(note)});
+             b.resize(b.size() - 2);
+             return b;
+         }(),
          "longer than the file"},
         {"not a MIDI file", Bytes(40, 'x'), "not a MIDI file"},
     };

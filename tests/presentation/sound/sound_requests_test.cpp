@@ -24,7 +24,8 @@ protected:
     }
     void TearDown() override
     {
-        world_objects.remove_if([this](Object* o) { return o == &a || o == &b || o == &c || o == &d; });
+        world_objects.remove_if(
+            [this](Object* o) { return o == &a || o == &b || o == &c || o == &d; });
         Fake_sound_test::TearDown();
     }
 
@@ -60,10 +61,12 @@ TEST_F(Sound_requests, MostImportantKindsGetTheVoices)
     };
     Probe engine, sputter, plane_fall, shot, bomb_fall;
     const std::vector<Filed> filed = {
-        {&engine, KIND_ENGINE, -3}, {&sputter, KIND_SPUTTER, 0}, {&plane_fall, KIND_PLANE_FALL, 50},
-        {&shot, KIND_SHOT, 0},      {&bomb_fall, KIND_BOMB_FALL, -80}, {nullptr, KIND_FRAGMENTS, 2},
+        {&engine, KIND_ENGINE, -3},         {&sputter, KIND_SPUTTER, 0},
+        {&plane_fall, KIND_PLANE_FALL, 50}, {&shot, KIND_SHOT, 0},
+        {&bomb_fall, KIND_BOMB_FALL, -80},  {nullptr, KIND_FRAGMENTS, 2},
     };
-    const std::vector<Object*> by_importance = {nullptr, &bomb_fall, &shot, &plane_fall, &sputter, &engine};
+    const std::vector<Object*> by_importance = {nullptr,     &bomb_fall, &shot,
+                                                &plane_fall, &sputter,   &engine};
     for (size_t voices = 1; voices <= by_importance.size(); ++voices) {
         reset_sound_state();
         fake.voices.assign(voices, {});
@@ -231,7 +234,8 @@ TEST_F(Sound_requests, SlidesMoveOnBetweenFramesWithoutAStep)
         for (int frame = 0; frame < 3; ++frame) {
             for (int t = 1; t <= 2; ++t) {
                 sound_tick();
-                EXPECT_EQ(divisor_of(&falling), static_cast<Pitch>(start + k.step * (2 * frame + t)));
+                EXPECT_EQ(divisor_of(&falling),
+                          static_cast<Pitch>(start + k.step * (2 * frame + t)));
             }
             request_sound(k.kind, 0, &falling);
             update_sounds();
@@ -264,8 +268,8 @@ TEST_F(Sound_requests, EnginePitchFollowsTheSpeed)
         Pitch pitch, plays;
     };
     const std::vector<Case> cases = {
-        {0, 0xF000, 0xF000}, {1, 0xC000, 0xC000}, {8, 0x5000, 0x5000},
-        {13, 0, 0xFFFF},  // wraps to 0, the lowest tone
+        {0, 0xF000, 0xF000},  {1, 0xC000, 0xC000},
+        {8, 0x5000, 0x5000},  {13, 0, 0xFFFF},  // wraps to 0, the lowest tone
         {14, 0xF000, 0xF000},
     };
     for (const Case& c : cases) {

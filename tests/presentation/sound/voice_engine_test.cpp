@@ -35,8 +35,7 @@ TEST(Wave_shape, LengthsAndRatesOfGeneratedWaves)
         {0xF000, 1134, 22022},  // about 19.4 Hz
         {0xFFFF, 1210, 22030},  // what d = 0 plays
         {109, 2, 21893},        // the smallest divisor with a wave
-        {108, 0, 0},
-        {1, 0, 0},
+        {108, 0, 0},           {1, 0, 0},
     };
     for (const Case& c : cases) {
         const Wave_shape shape = wave_shape(c.d);
@@ -169,12 +168,11 @@ TEST_F(Voice_engine, EngineRecordingRateFollowsTheDivisor)
         int hz;
     };
     const std::vector<Case> cases = {
-        {22050, 0x5000, 22050},  // speed 8: the recorded rate
-        {22050, 0xF000, 7350},   // idle: a third
-        {22050, 0x4000, 27562},  // speed 9: 1.25 times
-        {11025, 0xF000, 3675},
-        {22050, 0x3000, 32767},  // speed 10 would need 36750 Hz
-        {44100, 0x1000, 32767},  // would wrap negative as 16 bits
+        {22050, 0x5000, 22050},                          // speed 8: the recorded rate
+        {22050, 0xF000, 7350},                           // idle: a third
+        {22050, 0x4000, 27562},                          // speed 9: 1.25 times
+        {11025, 0xF000, 3675},  {22050, 0x3000, 32767},  // speed 10 would need 36750 Hz
+        {44100, 0x1000, 32767},                          // would wrap negative as 16 bits
     };
     for (const Case& c : cases) {
         loop_samples[KIND_ENGINE] = recording(c.recorded);
@@ -216,8 +214,8 @@ TEST_F(Voice_engine, ShotRecordingRateIsKeptInRange)
     struct Case {
         int recorded, played;
     };
-    for (const Case& c : {Case{9000000, MAX_VOICE_HZ}, Case{32768, MAX_VOICE_HZ}, Case{-22050, MIN_VOICE_HZ},
-                          Case{0, MIN_VOICE_HZ}, Case{32767, 32767}}) {
+    for (const Case& c : {Case{9000000, MAX_VOICE_HZ}, Case{32768, MAX_VOICE_HZ},
+                          Case{-22050, MIN_VOICE_HZ}, Case{0, MIN_VOICE_HZ}, Case{32767, 32767}}) {
         loop_samples[KIND_SHOT] = recording(c.recorded);
         ASSERT_TRUE(play_tone(0x1000, KIND_SHOT, &slot)) << c.recorded;
         EXPECT_EQ(voice_of(slot).hz, c.played) << c.recorded;

@@ -13,8 +13,7 @@ using std::chrono::milliseconds;
 // Signals left over from another test would let a wait return early.
 void forget_signals()
 {
-    while (wait_for_tick_signal(milliseconds(0))) {
-    }
+    while (wait_for_tick_signal(milliseconds(0))) {}
 }
 
 TEST(Tick_wait, ASignalBeforeTheWaitIsNotLostAndOneWaitAnswersThemAll)
@@ -24,7 +23,7 @@ TEST(Tick_wait, ASignalBeforeTheWaitIsNotLostAndOneWaitAnswersThemAll)
     signal_tick();
     signal_tick();
     EXPECT_TRUE(wait_for_tick_signal(milliseconds(60000)));  // at once: they came already
-    EXPECT_FALSE(wait_for_tick_signal(milliseconds(10)));   // nothing new since
+    EXPECT_FALSE(wait_for_tick_signal(milliseconds(10)));    // nothing new since
 }
 
 TEST(Tick_wait, AWaitReturnsOnlyOnceSignalled)

@@ -24,10 +24,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 const auto give_up = Clock::now() + std::chrono::seconds(60);
 
-void nap()
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
+void nap() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
 
 int fail(const char* what)
 {

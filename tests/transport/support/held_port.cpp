@@ -44,10 +44,7 @@ Held_port::Held_port()
     }
 }
 
-Held_port::~Held_port()
-{
-    hand_over();
-}
+Held_port::~Held_port() { hand_over(); }
 
 int Held_port::hand_over()
 {
@@ -57,7 +54,4 @@ int Held_port::hand_over()
     return number_;
 }
 
-int free_udp_port()
-{
-    return Held_port().hand_over();
-}
+int free_udp_port() { return Held_port().hand_over(); }

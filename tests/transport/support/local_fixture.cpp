@@ -9,10 +9,7 @@ void Transport_test::SetUp()
     ASSERT_TRUE(driver_init(DRIVER_LOCAL_HOST));
 }
 
-void Transport_test::TearDown()
-{
-    transport_shutdown();
-}
+void Transport_test::TearDown() { transport_shutdown(); }
 
 Bytes connect_request(uint32_t id)
 {

@@ -31,15 +31,9 @@ std::map<const Channel*, uint64_t> latest_gone;
 uint32_t losing_until = 0;
 bool losing = false;
 
-bool happens(int percent)
-{
-    return percent > 0 && static_cast<int>(chance() % 100) < percent;
-}
+bool happens(int percent) { return percent > 0 && static_cast<int>(chance() % 100) < percent; }
 
-uint32_t now()
-{
-    return static_cast<uint32_t>(transport_clock());
-}
+uint32_t now() { return static_cast<uint32_t>(transport_clock()); }
 
 // Sends to the given target, then points the channel back where it was.
 void send_to(Channel* channel, const std::string& target, const std::vector<uint8_t>& bytes)
@@ -65,10 +59,7 @@ void pass_on(const Held& h)
         latest = h.sequence;
 }
 
-bool is_due(const Held& h)
-{
-    return static_cast<int32_t>(now() - h.due) >= 0;
-}
+bool is_due(const Held& h) { return static_cast<int32_t>(now() - h.due) >= 0; }
 
 // Releases what is due: first the datagrams that keep their order, then
 // each reordered one whose channel has sent a later datagram meanwhile.
@@ -84,7 +75,8 @@ void release()
     }
     for (auto it = held.begin(); it != held.end();) {
         const auto latest = latest_gone.find(it->channel);
-        if (it->reordered && is_due(*it) && latest != latest_gone.end() && latest->second > it->sequence) {
+        if (it->reordered && is_due(*it) && latest != latest_gone.end() &&
+            latest->second > it->sequence) {
             pass_on(*it);
             it = held.erase(it);
         } else {
@@ -113,7 +105,9 @@ int lossy_send(Channel* channel, const void* bytes, int32_t length)
         return 0;
     if (length < 0 || length > 16384)
         return inner_driver->send_datagram(channel, bytes, length);
-    const int copies = happens(conditions.loss_percent) ? 0 : happens(conditions.duplicate_percent) ? 2 : 1;
+    const int copies = happens(conditions.loss_percent)        ? 0
+                       : happens(conditions.duplicate_percent) ? 2
+                                                               : 1;
     for (int i = 0; i < copies; ++i) {
         const uint64_t sequence = ++next_sequence;
         const bool reordered = happens(conditions.reorder_percent);
@@ -121,8 +115,8 @@ int lossy_send(Channel* channel, const void* bytes, int32_t length)
             hold(channel, bytes, length, reordered, sequence);
         } else {
             const auto* begin = static_cast<const uint8_t*>(bytes);
-            pass_on({channel, channel->target_address, std::vector<uint8_t>(begin, begin + length), 0, false,
-                     sequence});
+            pass_on({channel, channel->target_address, std::vector<uint8_t>(begin, begin + length),
+                     0, false, sequence});
         }
     }
     release();
@@ -150,9 +144,8 @@ int lossy_wait(Channel* const* channels, int32_t count, int32_t limit_ms)
     for (const Held& h : held)
         if (!h.reordered)
             limit = std::min(limit, std::max<int32_t>(0, static_cast<int32_t>(h.due - now())));
-    const int waiting = inner_driver->wait_datagrams
-                            ? inner_driver->wait_datagrams(channels, count, limit)
-                            : 0;
+    const int waiting =
+        inner_driver->wait_datagrams ? inner_driver->wait_datagrams(channels, count, limit) : 0;
     release();
     return waiting;
 }
@@ -169,20 +162,11 @@ int lossy_init_channel(Channel* channel, const char* address)
     return inner_driver->init_channel(channel, address);
 }
 
-int lossy_update_target(Channel* channel)
-{
-    return inner_driver->update_target(channel);
-}
+int lossy_update_target(Channel* channel) { return inner_driver->update_target(channel); }
 
-int always_there()
-{
-    return 2;
-}
+int always_there() { return 2; }
 
-int nothing_to_do()
-{
-    return 0;
-}
+int nothing_to_do() { return 0; }
 }  // namespace
 
 namespace lossy_driver {
@@ -214,10 +198,7 @@ int32_t install(int32_t inner, const Network_conditions& wanted, uint32_t seed, 
     return driver_register(number, &lossy_table);
 }
 
-int held_count()
-{
-    return static_cast<int>(held.size());
-}
+int held_count() { return static_cast<int>(held.size()); }
 
 void lose_sends_for(uint32_t ms)
 {

@@ -15,23 +15,11 @@ void install(uint32_t start)
     set_timer_hook(hook);
 }
 
-void set(uint32_t now)
-{
-    current = now;
-}
+void set(uint32_t now) { current = now; }
 
-void advance(uint32_t milliseconds)
-{
-    current += milliseconds;
-}
+void advance(uint32_t milliseconds) { current += milliseconds; }
 
-uint32_t now()
-{
-    return current;
-}
+uint32_t now() { return current; }
 
-int32_t hook()
-{
-    return static_cast<int32_t>(current.load());
-}
+int32_t hook() { return static_cast<int32_t>(current.load()); }
 }  // namespace test_clock

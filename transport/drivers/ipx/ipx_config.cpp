@@ -26,7 +26,8 @@ void read_ipx_key(const char* key, const char* value)
         ipx_forceport = config_number(value);
     } else if (std::strcmp(key, "address") == 0) {
         if (ipx_parse_address(value, &ipx_local_address, nullptr) != 0)
-            config_value_unused(key, value, "an address is eight hex digits, '/', twelve hex digits");
+            config_value_unused(key, value,
+                                "an address is eight hex digits, '/', twelve hex digits");
     } else if (std::strcmp(key, "disable") == 0) {
         ipx_disabled = config_flag(value) ? 1 : 0;
     } else if (std::strcmp(key, "udp_port") == 0) {
@@ -39,7 +40,8 @@ void read_ipx_key(const char* key, const char* value)
             config_value_unused(key, value, "a port is from 1 to 65535");
     } else if (std::strcmp(key, "udp_broadcast") == 0) {
         in_addr parsed{};
-        if (std::strlen(value) < sizeof ipx_udp_broadcast && inet_pton(AF_INET, value, &parsed) == 1)
+        if (std::strlen(value) < sizeof ipx_udp_broadcast &&
+            inet_pton(AF_INET, value, &parsed) == 1)
             std::strcpy(ipx_udp_broadcast, value);
         else
             config_value_unused(key, value, "it is not an IPv4 address in dotted form");

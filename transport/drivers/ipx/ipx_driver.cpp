@@ -20,15 +20,9 @@ struct Ipx_channel {
     Ipx_socket_address target;
 };
 
-Ipx_channel* data_of(Channel* channel)
-{
-    return static_cast<Ipx_channel*>(channel->data);
-}
+Ipx_channel* data_of(Channel* channel) { return static_cast<Ipx_channel*>(channel->data); }
 
-Ipx_endpoint* open_endpoint()
-{
-    return ipx_endpoint_open(ipx_udp_port, ipx_udp_broadcast);
-}
+Ipx_endpoint* open_endpoint() { return ipx_endpoint_open(ipx_udp_port, ipx_udp_broadcast); }
 
 int ipx_detect()
 {
@@ -155,7 +149,8 @@ int ipx_receive_datagram(Channel* channel, void* buffer, int32_t capacity, char*
     Ipx_packet* packet = port ? ipx_port_oldest(port) : nullptr;
     if (!packet)
         return -1;
-    const int32_t copied = packet->length < capacity ? packet->length : (capacity > 0 ? capacity : 0);
+    const int32_t copied =
+        packet->length < capacity ? packet->length : (capacity > 0 ? capacity : 0);
     if (copied > 0)
         std::memcpy(buffer, packet->data, copied);
     if (sender) {
@@ -199,12 +194,33 @@ int ipx_wait_datagrams(Channel* const* channels, int32_t count, int32_t limit_ms
 }  // namespace
 
 Driver ipx_win_driver = {
-    "IPX in Windows", "IPX driver", CLASS_IPX,
-    ipx_detect, ipx_init, ipx_exit, nullptr, nullptr,
-    ipx_init_channel, ipx_destroy_channel, ipx_update_target,
-    ipx_send_datagram, ipx_receive_datagram, ipx_query_datagram,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr,
-    ipx_load_config, nullptr, nullptr,
+    "IPX in Windows",
+    "IPX driver",
+    CLASS_IPX,
+    ipx_detect,
+    ipx_init,
+    ipx_exit,
+    nullptr,
+    nullptr,
+    ipx_init_channel,
+    ipx_destroy_channel,
+    ipx_update_target,
+    ipx_send_datagram,
+    ipx_receive_datagram,
+    ipx_query_datagram,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    ipx_load_config,
+    nullptr,
+    nullptr,
     ipx_wait_datagrams,
 };

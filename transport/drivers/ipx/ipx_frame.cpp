@@ -25,10 +25,7 @@ const uint8_t* get_address(const uint8_t* in, Ipx_socket_address* address)
     return in + socket_address_size;
 }
 
-bool same_node(const uint8_t* a, const uint8_t* b)
-{
-    return std::memcmp(a, b, IPX_NODE_SIZE) == 0;
-}
+bool same_node(const uint8_t* a, const uint8_t* b) { return std::memcmp(a, b, IPX_NODE_SIZE) == 0; }
 
 }  // namespace
 

@@ -140,9 +140,9 @@ int ipx_endpoint_send(Ipx_endpoint* endpoint, const void* data, int length,
         return -1;
     uint8_t frame[IPX_FRAME_MAX_SIZE];
     const int size = ipx_frame_encode(frame, destination, endpoint->own, data, length);
-    const ssize_t sent = sendto(endpoint->socket, frame, size, 0,
-                                reinterpret_cast<const sockaddr*>(&endpoint->segment),
-                                sizeof endpoint->segment);
+    const ssize_t sent =
+        sendto(endpoint->socket, frame, size, 0,
+               reinterpret_cast<const sockaddr*>(&endpoint->segment), sizeof endpoint->segment);
     return sent == size ? length : -1;
 }
 

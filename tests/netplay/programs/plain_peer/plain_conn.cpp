@@ -198,8 +198,7 @@ void Plain_conn::take_data(const uint8_t* datagram, int length)
 
 Plain_listener::Plain_listener(int32_t driver, const char* local_address)
     : driver(driver), channel(channel_open(driver, local_address))
-{
-}
+{}
 
 // The channels of the pending records belong to their conns.
 Plain_listener::~Plain_listener()

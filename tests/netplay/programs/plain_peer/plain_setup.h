@@ -12,8 +12,8 @@
 
 struct Plain_session {
     bool server = false;
-    std::unique_ptr<Plain_conn> server_conn;                  // a client's
-    std::vector<std::unique_ptr<Plain_conn>> client_conns;    // the server's, in order
+    std::unique_ptr<Plain_conn> server_conn;                // a client's
+    std::vector<std::unique_ptr<Plain_conn>> client_conns;  // the server's, in order
     std::map<const Plain_conn*, int> conn_players;
 };
 
