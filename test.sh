@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds and runs every test: a normal build (its tests, then every bench
-# script in a short run), then one with AddressSanitizer
-# and UndefinedBehaviorSanitizer (with clang, so the fuzz targets are real
-# libFuzzer programs that also get a short run).  Every stage runs even when
+# Checks that the C++ files are formatted, then builds and runs every test:
+# a normal build (its tests, then every bench script in a short run), then
+# one with AddressSanitizer and UndefinedBehaviorSanitizer (with clang, so
+# the fuzz targets are real libFuzzer programs that also get a short run).  Every stage runs even when
 # one before it failed; the end names what failed, and the exit code is
 # non-zero then.
 set -uo pipefail
@@ -15,7 +15,7 @@ sanitizer_runtime() {
     echo libclang-rt-dev
   fi
 }
-bash tools/install-deps.sh build-essential cmake pkg-config clang $(sanitizer_runtime) \
+bash tools/install-deps.sh build-essential cmake pkg-config clang clang-format $(sanitizer_runtime) \
   liballegro4-dev libx11-dev libgtest-dev googletest libbenchmark-dev \
   xvfb xdotool x11-apps x11-utils imagemagick sox freepats iproute2 nftables || exit 1
 jobs=${JOBS:-$(nproc)}  # builds and ctest at once; JOBS sets it
@@ -30,6 +30,24 @@ stage() {  # name command...
   STAGE_DETAIL=
 }
 STAGE_DETAIL=
+
+# Every C++ file as .clang-format has it; the ones that are not are named.
+formatted() {
+  local files bad
+  if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    files=$(git ls-files '*.cpp' '*.h')
+  else
+    files=$(find base world transport presentation netplay flow tests fuzz bench tools \
+      -name '*.cpp' -o -name '*.h')
+  fi
+  bad=$(printf '%s\n' $files | xargs -P "$jobs" -I{} \
+    sh -c 'clang-format --dry-run --Werror "$1" >/dev/null 2>&1 || echo "$1"' _ {} | sort)
+  [ -z "$bad" ] && return 0
+  echo "not formatted (clang-format -i FILE mends it):"
+  printf '   %s\n' $bad
+  STAGE_DETAIL=$(echo $bad)
+  return 1
+}
 
 build() {  # dir cmake-options...
   local dir=$1
@@ -105,6 +123,7 @@ bench_scripts() {
   [ ${#failed[@]} == 0 ]
 }
 
+stage "formatting" formatted
 stage "build" build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 stage "tests" ctest_in build
 stage "tests shuffled" shuffled_unit_tests build
