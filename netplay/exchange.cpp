@@ -27,6 +27,10 @@ const int PUT_OUT = GONE - 1;
 // On a client: when the last relay came (before the first, when the first
 // word went), by the transport's clock.
 std::optional<uint32_t> heard_at;
+// The silence before the last relay.  A copy stopped after its word went
+// finds that relay waiting when it runs again, and the farewell comes on
+// the next word: the silence that put it out is then the one before.
+uint32_t silence_before_ms = 0;
 
 // A client that left by its own word has its goodbye acknowledged and is
 // sent nothing more: its conn stays open a little while, to acknowledge the
@@ -162,6 +166,8 @@ bool client_exchange(int local_word)
 
     Receive relay(server_conn, Peer_wait::for_ms(peer_wait_ms * 5 / 2));
     const uint32_t silence_ms = now_ms() - *heard_at;
+    const uint32_t longest_silence_ms = std::max(silence_ms, silence_before_ms);
+    silence_before_ms = silence_ms;
     heard_at = now_ms();
     const std::optional<std::vector<int>> words =
         relay.arrived() ? decode_relay(relay.bytes(), client_count) : std::nullopt;
@@ -191,7 +197,7 @@ bool client_exchange(int local_word)
         player_words[p] = w;
     }
     if (!anyone_here) {
-        say_server_gone(silence_ms);
+        say_server_gone(longest_silence_ms);
         part_from_server();
     }
     return departure;
@@ -217,4 +223,5 @@ void forget_exchange()
     player_words.clear();
     departed_players.clear();
     heard_at.reset();
+    silence_before_ms = 0;
 }

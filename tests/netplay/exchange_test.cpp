@@ -164,6 +164,46 @@ TEST_F(Client_exchange, TheFarewellEndsTheLinkToTheServer)
     EXPECT_TRUE(player_words.empty());
 }
 
+// The farewell reads the same whether the server left or gave this copy
+// up; the silence before it tells which.  A copy stopped just after its
+// word went finds the relay waiting when it runs again, and the farewell
+// comes on its next word: the long silence is then the one before.
+struct Silence {
+    const char* name;
+    long before_relay_ms;
+    long before_farewell_ms;
+    const char* said;
+};
+void PrintTo(const Silence& s, std::ostream* out) { *out << s.name; }
+
+class Client_exchange_farewell : public Client_exchange,
+                                 public testing::WithParamInterface<Silence> {};
+
+TEST_P(Client_exchange_farewell, SaysWhetherTheServerLeftOrGaveThisCopyUp)
+{
+    peer_wait_ms = 1000;
+    const Bytes relay = {0x00, 0x10, 0x00, 0x20, 0x00, 0x30};
+    send_bytes(server(), relay);
+    EXPECT_FALSE(exchange_control_words(0));
+    test_clock::advance(GetParam().before_relay_ms);
+    send_bytes(server(), relay);
+    EXPECT_FALSE(exchange_control_words(0));
+    test_clock::advance(GetParam().before_farewell_ms);
+    send_bytes(server(), farewell_message(3));
+    const Cerr_capture said;
+    EXPECT_TRUE(exchange_control_words(0));
+    EXPECT_EQ(said.text(), GetParam().said);
+}
+
+const char* const GIVEN_UP =
+    "The server has given this copy up after 1.5 seconds without contact; playing on alone\n";
+INSTANTIATE_TEST_SUITE_P(
+    Silences, Client_exchange_farewell,
+    testing::Values(Silence{"none", 0, 0, "The server has left the game; playing on alone\n"},
+                    Silence{"before_the_farewell", 0, 1500, GIVEN_UP},
+                    Silence{"before_the_relay", 1500, 0, GIVEN_UP}),
+    [](const testing::TestParamInfo<Silence>& info) { return std::string(info.param.name); });
+
 class Client_exchange_wrong_length : public Client_exchange,
                                      public testing::WithParamInterface<Bytes> {};
 
