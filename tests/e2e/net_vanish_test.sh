@@ -72,10 +72,11 @@ echo "ok: a client stopped for 8 s was put out and played on alone from frame" \
   "$(join <(sort "$WORK/server/hashes") <(sort "$WORK/client1/hashes") | awk '$2 != $3' | sort -n | head -1 | cut -d' ' -f1)"
 
 # The server quits while a client plays on: the client says so once, at the
-# frame where it learns it, and plays on alone.
+# frame where it learns it, and plays on alone.  A quit is taken within 200
+# frames, so the client's, 260 frames later, comes after the server has gone.
 rm -rf "$WORK"/server "$WORK"/client*
 COPIES=()
-start_game_of 1 "--quit-at 40" "--quit-at 120"
+start_game_of 1 "--quit-at 40" "--quit-at 300"
 wait_copies
 expect_agree server client1
 expect_eq "what the client said" "The server has left the game; playing on alone" "$(cat "$WORK/client1/err")"

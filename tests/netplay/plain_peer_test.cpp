@@ -139,7 +139,9 @@ TEST_P(Plain_peer, OurCopyLeavesOnTimeAndEveryCommonFrameAgrees)
             << "[internet]\nport = " << port << "\n[ipx]\ndisable = yes\n";
     const std::string server_args = "-S", client_args = "-A127.0.0.1:" + std::to_string(port);
 
-    std::vector<std::string> peer_args = {program("plain_peer"), "--hashes", "hashes", "-m"};
+    // A known seed: the frames each row loses on follow from it.
+    std::vector<std::string> peer_args = {
+        program("plain_peer"), "--seed", "1", "--hashes", "hashes", "-m"};
     peer_args.push_back(e.peer_serves ? server_args : "-C");
     if (e.peer_serves) {
         peer_args.push_back("-R1");
@@ -148,7 +150,8 @@ TEST_P(Plain_peer, OurCopyLeavesOnTimeAndEveryCommonFrameAgrees)
         peer_args.push_back(client_args);
     }
     peer_args.insert(peer_args.end(), e.peer.begin(), e.peer.end());
-    std::vector<std::string> our_args = {program("net_game"), "--hashes", "hashes", "-m"};
+    std::vector<std::string> our_args = {program("net_game"), "--seed", "1",
+                                         "--hashes",          "hashes", "-m"};
     our_args.push_back(e.peer_serves ? "-C" : server_args);
     our_args.push_back(e.peer_serves ? client_args : "-R1");
     if (!e.peer_serves)

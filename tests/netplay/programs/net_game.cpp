@@ -10,6 +10,8 @@
 //     --quit-at F      the player gives up at frame F (default 300), and
 //                      leaves 200 frames later if the quit was never taken
 //     --max-frames N   give up (exit code 2) when the game has not ended
+//     --seed S         the game's seed (a server's holds for its clients),
+//                      for a test that needs its copies to end on known frames
 //     --paced          frames at the game's own pace, not back to back
 //     --peer-wait MS   how long a silent copy is waited for
 //     --connect-wait MS  how long a client waits for the server's reply
@@ -59,6 +61,7 @@ struct Test_options {
     int vanish_at = -1;
     int freeze_at = -1;
     bool paced = false;
+    std::optional<int16_t> seed;
     Network_conditions conditions;
     bool spoil = false;
 };
@@ -107,6 +110,8 @@ std::vector<std::string> take_test_options(int argc, char** argv)
             test.max_frames = std::stoi(value());
         else if (a == "--paced")
             test.paced = true;
+        else if (a == "--seed")
+            test.seed = static_cast<int16_t>(std::stoi(value()));
         else if (a == "--vanish-at")
             test.vanish_at = std::stoi(value());
         else if (a == "--freeze-at")
@@ -211,6 +216,7 @@ bool play()
     run.controls = scripted_word;
     run.paced = test.paced;
     run.max_frames = test.max_frames;
+    run.seed = test.seed;
     run.round_ready = report_round;
     run.frame_done = after_frame;
     if (!test.hashes.empty()) {

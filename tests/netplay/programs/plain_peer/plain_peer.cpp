@@ -13,9 +13,11 @@
 //     --lose-ack-at F      the first acknowledgement this copy sends while
 //                          exchanging on frame F is lost
 //     --give-up MS         end (exit 4) when any wait lasts this long
+//     --seed S             the game's seed, as net_game's
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,7 @@ struct Peer_options {
     int grace = 200;
     bool lose_goodbye_ack = false;
     int lose_ack_at = -1;
+    std::optional<int16_t> seed;
 };
 
 Peer_options peer;
@@ -86,6 +89,8 @@ std::vector<std::string> take_peer_options(int argc, char** argv)
             peer.lose_goodbye_ack = true;
         else if (a == "--lose-ack-at")
             peer.lose_ack_at = std::stoi(value());
+        else if (a == "--seed")
+            peer.seed = static_cast<int16_t>(std::stoi(value()));
         else if (a == "--give-up")
             give_up_ms = std::stol(value());
         else
@@ -173,7 +178,7 @@ int main(int argc, char** argv)
         parse_options(take_peer_options(argc, argv));
         if (game_mode != MODE_NETWORK || net_role == ROLE_ASK)
             throw cv_excep("a network role is needed (-m -S or -m -C)");
-        start_rules(clock_seed());
+        start_rules(peer.seed ? *peer.seed : clock_seed());
         plain_setup(start_internet_driver());
         for (auto& conn : session.client_conns)
             plan_losses(*conn);
