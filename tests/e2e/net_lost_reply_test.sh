@@ -57,13 +57,14 @@ echo "ok: a newcomer while the server listened for a lost reply was turned away"
 
 # The server's farewell (one word: the player has gone) never arrives: the
 # server gives up waiting for its acknowledgement after its wait for a
-# silent peer, the client plays on alone after a silence.
+# silent peer, the client plays on alone after a silence.  A quit is taken
+# within 200 frames: the client, quitting later than that, outlasts the server.
 rm -rf "$WORK"/server "$WORK"/client*
 hold_port PORT
 start_copy server "0\n" -m -S -R1 --peer-wait 1500 --quit-at 30
 wait_listening server || fail "the server could not listen: $(cat "$WORK/server/err")"
 start_proxy 0 8000
-start_copy client1 "0\n" -m -C -A127.0.0.1:"$FRONT" --peer-wait 1500 --quit-at 90
+start_copy client1 "0\n" -m -C -A127.0.0.1:"$FRONT" --peer-wait 1500 --quit-at 300
 wait_copies
 stop_proxy
 expect_agree server client1
