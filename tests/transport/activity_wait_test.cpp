@@ -261,7 +261,11 @@ TEST_F(Activity_wait_turns, EveryTurnRestsAndTheTurnsFillTheLimit)
     for (int32_t limit : {60, 3, 1}) {
         SCOPED_TRACE(limit);
         turns.clear();
+        const auto start = steady_clock::now();
         EXPECT_EQ(transport_wait_activity(limit), 0);
+        // A loaded machine oversleeps: the rest then ends in fewer turns,
+        // but never before its limit.
+        EXPECT_GE(ms_since(start), limit);
         ASSERT_FALSE(turns.empty());
         int32_t total = 0;
         for (int32_t turn : turns) {
@@ -269,7 +273,6 @@ TEST_F(Activity_wait_turns, EveryTurnRestsAndTheTurnsFillTheLimit)
             EXPECT_LE(turn, 10);
             total += turn;
         }
-        EXPECT_GE(total, limit);
         EXPECT_LE(total, limit + 10);
     }
 }
