@@ -165,7 +165,11 @@ void update_world()
             time_units = 0;
         }
     }
+    update_objects();
+}
 
+void update_objects()
+{
     for (auto it = world_objects.begin(); it != world_objects.end();) {
         Object* obj = *it;
         const bool keep = obj->update();

@@ -37,4 +37,8 @@ void run_frame();
 // Between frames: once a round has ended, scores it and sets up the next,
 // the time spent in between dropped.  False when the game is left.
 bool next_round();
+// The world's pass of a frame: the control words, then every object.
 void update_world();
+// Every object's update (their children joining the list), then the frame
+// counted unless the round has ended.
+void update_objects();

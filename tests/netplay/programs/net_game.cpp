@@ -40,6 +40,7 @@
 #include "flow/headless_run.h"
 #include "flow/options.h"
 #include "netplay/peer_wait.h"
+#include "netplay/programs/flight_script.h"
 #include "transport/support/lossy_driver.h"
 #include "transport/transport.h"
 #include "world/clock.h"
@@ -68,27 +69,7 @@ struct Test_options {
 
 Test_options test;
 
-// Take off, climb, then level flight with a touch of stick and some firing;
-// the player number varies the pattern, the quit ends the round.
-int scripted_word()
-{
-    const int f = frame_counter;
-    const int p = local_player;
-    // Held, since a wreck or a falling plane takes no controls.
-    if (f >= test.quit_at)
-        return CTL_QUIT;
-    if (f < 10)
-        return CTL_THROTTLE_UP;
-    if (f < 16)
-        return CTL_PULL_UP;
-    const int phase = (f + 7 * p) % 40;
-    unsigned word = phase == 0 ? CTL_PUSH_DOWN : phase == 20 ? CTL_PULL_UP : 0u;
-    if ((f / 30 + p) % 3 == 0)
-        word |= CTL_FIRE;
-    if (f % 50 == 25 + p)
-        word |= CTL_BOMB;
-    return static_cast<int>(word);
-}
+int scripted_word() { return flight_word(frame_counter, local_player, test.quit_at); }
 
 std::vector<std::string> take_test_options(int argc, char** argv)
 {

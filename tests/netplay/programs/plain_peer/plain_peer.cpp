@@ -22,8 +22,10 @@
 #include <vector>
 
 #include "base/cv_excep.h"
+#include "flow/main_loop.h"
 #include "flow/options.h"
 #include "flow/run_game.h"
+#include "netplay/programs/flight_script.h"
 #include "plain_exchange.h"
 #include "plain_messages.h"
 #include "plain_setup.h"
@@ -51,25 +53,7 @@ struct Peer_options {
 Peer_options peer;
 bool exchanging = false;
 
-// net_game's script, word for word.
-int scripted_word()
-{
-    const int f = frame_counter;
-    const int p = local_player;
-    if (f >= peer.quit_at)
-        return CTL_QUIT;
-    if (f < 10)
-        return CTL_THROTTLE_UP;
-    if (f < 16)
-        return CTL_PULL_UP;
-    const int phase = (f + 7 * p) % 40;
-    unsigned word = phase == 0 ? CTL_PUSH_DOWN : phase == 20 ? CTL_PULL_UP : 0u;
-    if ((f / 30 + p) % 3 == 0)
-        word |= CTL_FIRE;
-    if (f % 50 == 25 + p)
-        word |= CTL_BOMB;
-    return static_cast<int>(word);
-}
+int scripted_word() { return flight_word(frame_counter, local_player, peer.quit_at); }
 
 std::vector<std::string> take_peer_options(int argc, char** argv)
 {
@@ -128,19 +112,7 @@ void run_frame()
         plain_exchange(local_control);
         exchanging = false;
     }
-    for (auto it = world_objects.begin(); it != world_objects.end();) {
-        Object* obj = *it;
-        const bool keep = obj->update();
-        world_objects.splice(world_objects.end(), obj->children);
-        if (keep) {
-            ++it;
-        } else {
-            delete obj;
-            it = world_objects.erase(it);
-        }
-    }
-    if (game_state != GAME_NEXT_ROUND)
-        ++frame_counter;
+    update_objects();
     detect_collisions();
 }
 
