@@ -13,6 +13,7 @@
 #include "netplay/peer_wait.h"
 #include "netplay/session.h"
 #include "netplay/support/net_fixture.h"
+#include "support/cerr_capture.h"
 #include "transport/support/test_clock.h"
 #include "world/control_word.h"
 #include "world/object.h"
@@ -114,8 +115,13 @@ TEST_P(Network_pacing, TheWaitIsCountedAndDroppedWhenAPlayerLeaves)
     wait_started = test_clock::now();
     const int32_t start = tick_count();
 
+    const Cerr_capture said;
     update_world();
 
+    // Only the silent client is named: it was given up.
+    EXPECT_EQ(
+        said.text(),
+        c.word_after_ms ? "" : "Player 1 has not answered for 0 seconds and is out of the game\n");
     const int waited = tick_count() - start;
     EXPECT_GE(waited, 4);
     // Sound ticked all through the wait, not in a burst after it.
