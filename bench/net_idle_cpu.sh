@@ -106,10 +106,10 @@ game_of() {  # name port server-args client-args
   start settings "${PORTS[2]}" "0\n" -m -C -A127.0.0.1:"${PORTS[2]}"
   game_of stalled "${PORTS[3]}" "" "--freeze-at 20"
   game_of silent "${PORTS[4]}" "--freeze-at 20" ""
-  # Words every other frame (-y2): the client stops after the exchange of
-  # frame 20, the server leaves after frame 21, a frame's time later, so its
-  # farewell cannot come in before the client stops.
-  game_of leaving "${PORTS[5]}" "-y2 --max-frames 21" "--freeze-at 20"
+  # Words every other frame (-y2): the client stops once its word of frame
+  # 20 has gone, before it takes the relay in, and the server leaves after
+  # frame 21 with that relay still unacknowledged: it waits for the client.
+  game_of leaving "${PORTS[5]}" "-y2 --max-frames 21" "--freeze-waiting-at 20"
 }
 
 ready "the listening server" says listening "Default local address"

@@ -17,6 +17,9 @@
 //     --connect-wait MS  how long a client waits for the server's reply
 //     --vanish-at F    the process ends at frame F without a word (exit 3)
 //     --freeze-at F    the process stops itself (SIGSTOP) after frame F
+//     --freeze-waiting-at F  it stops itself in its first rest while it
+//                      waits for a peer in frame F: its word has gone, the
+//                      answer to it is left unread and unacknowledged
 //     --loss P --duplicate P --reorder P --delay MS
 //                      also offer a driver that spoils the Internet
 //                      driver's datagrams so
@@ -61,6 +64,7 @@ struct Test_options {
     int grace = 200;
     int vanish_at = -1;
     int freeze_at = -1;
+    int freeze_waiting_at = -1;
     bool paced = false;
     std::optional<int16_t> seed;
     Network_conditions conditions;
@@ -97,6 +101,8 @@ std::vector<std::string> take_test_options(int argc, char** argv)
             test.vanish_at = std::stoi(value());
         else if (a == "--freeze-at")
             test.freeze_at = std::stoi(value());
+        else if (a == "--freeze-waiting-at")
+            test.freeze_waiting_at = std::stoi(value());
         else if (a == "--connect-wait")
             connect_wait_ms = connect_patience_ms = std::stol(value());
         else if (a == "--peer-wait")
@@ -189,6 +195,26 @@ void after_frame()
         game_state = GAME_LEAVE;
 }
 
+void (*game_pause)() = nullptr;
+
+// During frame F the counter still reads F - 1.
+void pause_or_freeze()
+{
+    if (frame_counter + 1 == test.freeze_waiting_at) {
+        test.freeze_waiting_at = -1;
+        hashes.flush();
+        std::fflush(nullptr);
+        raise(SIGSTOP);
+    }
+    game_pause();
+}
+
+void freeze_while_waiting()
+{
+    game_pause = pause_between_polls;
+    pause_between_polls = pause_or_freeze;
+}
+
 // The game ends when its player leaves, as in play: a single-player game
 // goes on to its next round until then, a network game has only one.
 bool play()
@@ -227,6 +253,8 @@ int main(int argc, char** argv)
         parse_options(take_test_options(argc, argv));
         if (game_mode == MODE_NETWORK && test.spoil)
             offer_spoiling_driver();
+        if (test.freeze_waiting_at >= 0)
+            freeze_while_waiting();
         const bool ended = play();
         std::fflush(stdout);
         if (!ended)
