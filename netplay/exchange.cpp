@@ -155,6 +155,49 @@ void say_server_gone(uint32_t silence_ms)
         std::cerr << "The server has left the game; playing on alone\n";
 }
 
+// The silence that ended with this relay, and the longest of it and the
+// one before (see silence_before_ms).
+uint32_t note_relay_heard()
+{
+    const uint32_t silence_ms = now_ms() - *heard_at;
+    const uint32_t longest_silence_ms = std::max(silence_ms, silence_before_ms);
+    silence_before_ms = silence_ms;
+    heard_at = now_ms();
+    return longest_silence_ms;
+}
+
+void say_relay_missing(const Receive& relay)
+{
+    if (relay.arrived())
+        std::cerr << "The server sent " << relay.size() << " bytes instead of "
+                  << WORD_SIZE * client_count << "; playing on alone\n";
+    else
+        std::cerr << "The server has not answered for " << peer_wait_ms * 5 / 2000
+                  << " seconds; playing on alone\n";
+}
+
+// The relay's words go to the other players in turn, this copy's own and
+// the departed skipped; answers whether any of them is still here, and
+// notes a departure in it.
+bool take_relay_words(const std::vector<int>& words, bool& departure)
+{
+    bool anyone_here = false;
+    std::size_t next = 0;
+    for (int p = 0; p < MAX_PLAYERS && next < words.size(); ++p) {
+        if (p == local_player || departed_players.count(p))
+            continue;
+        const int w = words[next++];
+        if (w < 0) {
+            departed_players.insert(p);
+            departure = true;
+        } else {
+            anyone_here = true;
+        }
+        player_words[p] = w;
+    }
+    return anyone_here;
+}
+
 bool client_exchange(int local_word)
 {
     if (!server_conn)
@@ -165,39 +208,17 @@ bool client_exchange(int local_word)
         heard_at = now_ms();
 
     Receive relay(server_conn, Peer_wait::for_ms(peer_wait_ms * 5 / 2));
-    const uint32_t silence_ms = now_ms() - *heard_at;
-    const uint32_t longest_silence_ms = std::max(silence_ms, silence_before_ms);
-    silence_before_ms = silence_ms;
-    heard_at = now_ms();
+    const uint32_t silence_ms = note_relay_heard();
     const std::optional<std::vector<int>> words =
         relay.arrived() ? decode_relay(relay.bytes(), client_count) : std::nullopt;
     if (!words) {
-        if (relay.arrived())
-            std::cerr << "The server sent " << relay.size() << " bytes instead of "
-                      << WORD_SIZE * client_count << "; playing on alone\n";
-        else
-            std::cerr << "The server has not answered for " << peer_wait_ms * 5 / 2000
-                      << " seconds; playing on alone\n";
+        say_relay_missing(relay);
         lose_server();
         return true;
     }
-
-    bool departure = false, anyone_here = false;
-    std::size_t next = 0;
-    for (int p = 0; p < MAX_PLAYERS && next < words->size(); ++p) {
-        if (p == local_player || departed_players.count(p))
-            continue;
-        const int w = (*words)[next++];
-        if (w < 0) {
-            departed_players.insert(p);
-            departure = true;
-        } else {
-            anyone_here = true;
-        }
-        player_words[p] = w;
-    }
-    if (!anyone_here) {
-        say_server_gone(longest_silence_ms);
+    bool departure = false;
+    if (!take_relay_words(*words, departure)) {
+        say_server_gone(silence_ms);
         part_from_server();
     }
     return departure;
