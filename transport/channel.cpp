@@ -85,6 +85,14 @@ int channel_query(Channel* channel)
     return channel->driver->query_datagram(channel);
 }
 
+bool channels_any_waiting(Channel* const* channels, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+        if (channel_query(channels[i]))
+            return true;
+    return false;
+}
+
 int32_t channel_driver_number(const Channel* channel)
 {
     return channel != nullptr ? driver_number_of(channel->driver) : -1;

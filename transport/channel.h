@@ -23,6 +23,8 @@ const char* channel_local_address(const Channel* channel);
 int channel_send(Channel* channel, const void* bytes, int32_t length);
 int channel_receive(Channel* channel, void* buffer, int32_t capacity, char* sender);
 int channel_query(Channel* channel);
+// Whether a datagram waits on any of these channels.
+bool channels_any_waiting(Channel* const* channels, int32_t count);
 int32_t channel_driver_number(const Channel* channel);
 
 // Calls visit(channel, context) for every open channel.

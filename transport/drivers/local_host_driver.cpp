@@ -244,22 +244,16 @@ int local_query_datagram(Channel* channel)
 
 int local_wait_datagrams(Channel* const* channels, int32_t count, int32_t limit_ms)
 {
-    const auto any_waiting = [&] {
-        for (int32_t i = 0; i < count; ++i)
-            if (local_query_datagram(channels[i]))
-                return true;
-        return false;
-    };
     std::unique_lock<std::mutex> hold(sends_mutex);
     const uint64_t seen = sends_made;
     hold.unlock();
-    if (any_waiting())
+    if (channels_any_waiting(channels, count))
         return 1;
     hold.lock();
     sends_seen.wait_for(hold, std::chrono::milliseconds(limit_ms),
                         [&] { return sends_made != seen; });
     hold.unlock();
-    return any_waiting() ? 1 : 0;
+    return channels_any_waiting(channels, count) ? 1 : 0;
 }
 
 void local_load_config(Driver* driver, FILE* file)

@@ -174,13 +174,7 @@ int ipx_query_datagram(Channel* channel)
 // sorted into its queue by the pump.
 int ipx_wait_datagrams(Channel* const* channels, int32_t count, int32_t limit_ms)
 {
-    const auto any_waiting = [&] {
-        for (int32_t i = 0; i < count; ++i)
-            if (ipx_query_datagram(channels[i]))
-                return true;
-        return false;
-    };
-    if (any_waiting())
+    if (channels_any_waiting(channels, count))
         return 1;
     if (!ipx_shared_socket) {
         poll(nullptr, 0, limit_ms);  // nothing can come
@@ -188,7 +182,7 @@ int ipx_wait_datagrams(Channel* const* channels, int32_t count, int32_t limit_ms
     }
     if (!ipx_endpoint_wait(ipx_shared_socket, limit_ms))
         return 0;
-    return any_waiting() ? 1 : 0;
+    return channels_any_waiting(channels, count) ? 1 : 0;
 }
 
 }  // namespace
