@@ -172,8 +172,7 @@ bool address_matches_target(const char* target, const char* sender)
 
 int conn_reachable_address(const Conn* conn, char* result)
 {
-    if (conn == nullptr || result == nullptr || conn->driver == nullptr ||
-        conn->driver->init_conn != wrapper_init_conn || conn->data == nullptr)
+    if (conn == nullptr || result == nullptr || !is_wrapper_conn(conn) || conn->data == nullptr)
         return -1;
     const char* local =
         channel_local_address(static_cast<const Wrapper_data*>(conn->data)->channel);

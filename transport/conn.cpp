@@ -24,7 +24,7 @@ int32_t conns_ms_to_next_due()
     int32_t soonest = INT32_MAX;
     conns.for_each([&](const Conn& conn) {
         // Only the reliable layer's conns keep time; a driver's own do not.
-        if (conn.driver != nullptr && conn.driver->init_conn == wrapper_init_conn)
+        if (is_wrapper_conn(&conn))
             soonest = std::min(soonest, wrapper_ms_to_due(&conn));
     });
     return soonest;
@@ -87,24 +87,22 @@ Conn* conn_poll_listen(Conn* listening)
 
 int conn_refuse_newcomers(Conn* listening)
 {
-    if (listening == nullptr || listening->state != CONN_LISTENING ||
-        listening->driver->poll_listen != wrapper_poll_listen)
+    if (listening == nullptr || listening->state != CONN_LISTENING || !is_wrapper_conn(listening))
         return -1;
     return wrapper_refuse_newcomers(listening);
 }
 
 int conn_say_closing(Conn* conn)
 {
-    if (conn == nullptr || conn->state != CONN_CONNECTED ||
-        conn->driver->send_message != wrapper_send_message)
+    if (conn == nullptr || conn->state != CONN_CONNECTED || !is_wrapper_conn(conn))
         return -1;
     return wrapper_say_closing(conn);
 }
 
 bool conn_peer_closed(Conn* conn)
 {
-    return conn != nullptr && conn->state == CONN_CONNECTED &&
-           conn->driver->send_message == wrapper_send_message && wrapper_peer_closed(conn);
+    return conn != nullptr && conn->state == CONN_CONNECTED && is_wrapper_conn(conn) &&
+           wrapper_peer_closed(conn);
 }
 
 int conn_connect(Conn* conn, const char* target)

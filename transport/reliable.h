@@ -70,6 +70,9 @@ struct Wrapper_data {
 };
 
 int wrapper_init_conn(Conn* conn, const char* local_address);
+// Whether the conn is one of this layer's (its driver borrowed the entries),
+// not a driver's own.
+bool is_wrapper_conn(const Conn* conn);
 int wrapper_destroy_conn(Conn* conn);
 int wrapper_listen(Conn* conn);
 int wrapper_poll_listen(Conn* listening, Conn* accepted);

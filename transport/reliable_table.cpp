@@ -1,6 +1,13 @@
 // The wrapper driver: the source of every borrowed conn entry.
 #include "transport/reliable.h"
 
+#include "transport/conn.h"
+
+bool is_wrapper_conn(const Conn* conn)
+{
+    return conn->driver != nullptr && conn->driver->init_conn == wrapper_init_conn;
+}
+
 Driver wrapper_driver = {
     "Wrapper driver",
     "",
