@@ -9,7 +9,6 @@
 #include "netplay/peer_wait.h"
 #include "netplay/seconds_text.h"
 #include "netplay/session.h"
-#include "transport/clock_and_locks.h"
 #include "transport/conn.h"
 #include "world/control_word.h"
 #include "world/round_state.h"

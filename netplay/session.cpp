@@ -32,13 +32,6 @@ struct Parting {
 
 bool lingered(uint32_t since, long ms) { return now_ms() - since >= static_cast<uint32_t>(ms); }
 
-int32_t unacknowledged(Conn* conn)
-{
-    int32_t outgoing = 0;
-    conn_stats(conn, nullptr, &outgoing);
-    return outgoing;
-}
-
 // A kept conn that carries our goodbye holds the leaving up until all it
 // carried is acknowledged, or its time is up: a farewell to a client put
 // out is resent for a few periods more; a client's answer to the farewell

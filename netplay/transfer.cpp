@@ -44,12 +44,17 @@ bool send_message(Conn* conn, const std::vector<uint8_t>& bytes, const Peer_wait
     });
 }
 
+int32_t unacknowledged(Conn* conn)
+{
+    int32_t outgoing = 0;
+    conn_stats(conn, nullptr, &outgoing);
+    return outgoing;
+}
+
 bool acknowledged(Conn* conn)
 {
     conn_query(conn);  // drives resends and takes the acknowledgements in
-    int32_t outgoing = 0;
-    conn_stats(conn, nullptr, &outgoing);
-    return outgoing == 0;
+    return unacknowledged(conn) == 0;
 }
 
 void Send::put(uint16_t word) { put_word(buffer, word); }

@@ -77,6 +77,8 @@ bool send_message(Conn* conn, const std::vector<uint8_t>& bytes, long wait_ms);
 bool send_message(Conn* conn, const std::vector<uint8_t>& bytes);
 // Whether everything sent on a conn has been acknowledged (polls it once).
 bool acknowledged(Conn* conn);
+// How many messages sent on a conn still wait for their acknowledgement.
+int32_t unacknowledged(Conn* conn);
 
 // The word encoding on its own.
 void put_word(std::vector<uint8_t>& bytes, uint16_t word);
