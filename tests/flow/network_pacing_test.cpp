@@ -76,14 +76,7 @@ protected:
         set_loop_link(&counting);
         tick_source = test_ticks;
         game_mode = MODE_NETWORK;
-        links = connect(2);
-        serving = true;
-        local_player = 2;
-        client_count = 2;
-        for (int i = 0; i < 2; ++i) {
-            client_conns.push_back(links[i].server);
-            conn_players[links[i].server] = i;
-        }
+        links = serve(2);
         peer_wait_ms = 100;
         ticks_seen = tick_count();
         time_units = 0;

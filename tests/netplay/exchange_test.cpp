@@ -25,14 +25,7 @@ protected:
     void SetUp() override
     {
         Net_test::SetUp();
-        links = connect(2);
-        serving = true;
-        local_player = 2;
-        client_count = 2;
-        for (int i = 0; i < 2; ++i) {
-            client_conns.push_back(links[i].server);
-            conn_players[links[i].server] = i;
-        }
+        links = serve(2);
     }
     std::vector<Link> links;
 };

@@ -10,6 +10,7 @@
 #include "netplay/peer_wait.h"
 #include "netplay/session.h"
 #include "netplay/support/net_fixture.h"
+#include "support/cerr_capture.h"
 #include "transport/support/test_clock.h"
 
 namespace {
@@ -51,11 +52,11 @@ TEST_P(Leaving, TheGoodbyeAloneIsNotWaitedOut)
     if (c.relay_unacknowledged)
         send_bytes(link.server, encode_word(0x0010));
     // The peer is never polled again: it acknowledges nothing more.
-    testing::internal::CaptureStderr();
+    const Cerr_capture capture;
     const uint32_t start = test_clock::now();
     const bool parted = send_and_close({link.server}, farewell_message(1), c.caller_knows);
     const uint32_t waited = test_clock::now() - start;
-    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string said = capture.text();
     if (c.waits_out_the_peer) {
         EXPECT_FALSE(parted);
         EXPECT_GE(waited, static_cast<uint32_t>(peer_wait_ms));

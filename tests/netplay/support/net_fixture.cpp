@@ -66,6 +66,19 @@ std::vector<Net_test::Link> Net_test::connect(int count)
     return links;
 }
 
+std::vector<Net_test::Link> Net_test::serve(int count)
+{
+    std::vector<Link> links = connect(count);
+    serving = true;
+    local_player = count;
+    client_count = count;
+    for (int i = 0; i < count; ++i) {
+        client_conns.push_back(links[i].server);
+        conn_players[links[i].server] = i;
+    }
+    return links;
+}
+
 void Net_test::send_bytes(Conn* conn, const Bytes& bytes)
 {
     ASSERT_EQ(conn_send(conn, bytes.data(), static_cast<int32_t>(bytes.size())), 0);

@@ -23,6 +23,9 @@ protected:
         Conn* server;
     };
     std::vector<Link> connect(int count);
+    // This copy serves `count` clients, players 0 to count - 1, as player
+    // `count`: their links, the server's ends in the session.
+    std::vector<Link> serve(int count);
 
     static void send_bytes(Conn* conn, const Bytes& bytes);
     // The next message of a conn (polled a while); empty when none came.
