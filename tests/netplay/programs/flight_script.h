@@ -21,3 +21,9 @@ inline int flight_word(int frame, int player, int quit_at)
         word |= CTL_BOMB;
     return static_cast<int>(word);
 }
+
+// A plane kept from taking the quit (shot down at home again and again)
+// would never end its round: its player walks away this long after it.
+constexpr int WALK_AWAY_FRAMES = 200;
+
+inline bool walks_away(int frame, int quit_at) { return frame >= quit_at + WALK_AWAY_FRAMES; }

@@ -61,7 +61,6 @@ struct Test_options {
     std::string times;
     int quit_at = 300;
     int max_frames = 5000;
-    int grace = 200;
     int vanish_at = -1;
     int freeze_at = -1;
     int freeze_waiting_at = -1;
@@ -189,9 +188,7 @@ void after_frame()
         std::fflush(nullptr);
         raise(SIGSTOP);
     }
-    // A plane kept from taking the quit (shot down at home again and
-    // again) would never end its round: its player walks away instead.
-    if (game_state == GAME_PLAYING && frame_counter >= test.quit_at + test.grace)
+    if (game_state == GAME_PLAYING && walks_away(frame_counter, test.quit_at))
         game_state = GAME_LEAVE;
 }
 

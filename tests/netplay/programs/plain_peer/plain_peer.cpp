@@ -44,7 +44,6 @@ namespace {
 struct Peer_options {
     std::string hashes;
     int quit_at = 300;
-    int grace = 200;
     bool lose_goodbye_ack = false;
     int lose_ack_at = -1;
     std::optional<int16_t> seed;
@@ -119,18 +118,15 @@ void run_frame()
 void play(std::ostream* digests)
 {
     setup_round();
-    for (;;) {
+    do {
         while (game_state == GAME_PLAYING) {
             run_frame();
             if (digests)
                 *digests << frame_counter << ' ' << std::hex << world_hash() << std::dec << '\n';
-            if (game_state == GAME_PLAYING && frame_counter >= peer.quit_at + peer.grace)
+            if (game_state == GAME_PLAYING && walks_away(frame_counter, peer.quit_at))
                 game_state = GAME_LEAVE;
         }
-        if (game_state == GAME_LEAVE)
-            return;
-        end_round();
-    }
+    } while (next_round());
 }
 
 int32_t start_internet_driver()
