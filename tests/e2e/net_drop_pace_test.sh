@@ -11,19 +11,8 @@ WAIT_MS=4000
 # afterwards runs about 36 (4 s of frames) in that second.
 MOST=14
 
-start_copy server "0\n\n" -m -S -R2 --paced --peer-wait $WAIT_MS --quit-at 150 --times times
-wait_listening server
-start_copy client1 "0\n" -m -C -A127.0.0.1:"$PORT" --paced --peer-wait $WAIT_MS --vanish-at 50
-wait_connected client1
-start_copy client2 "0\n" -m -C -A127.0.0.1:"$PORT" --paced --peer-wait $WAIT_MS --quit-at 150 \
-  --times times
-wait_connected client2
-for _ in $(seq 900); do [ -s "$WORK/server/rc" ] && [ -s "$WORK/client2/rc" ] && break; sleep 0.1; done
-expect_eq "the vanished client's code" 3 "$(cat "$WORK/client1/rc")"
-expect_eq "the server's code" 0 "$(cat "$WORK/server/rc")"
-expect_eq "the other client's code" 0 "$(cat "$WORK/client2/rc")"
-expect_agree server client2
-expect_agree server client1
+play_with_a_vanishing_client "--paced --peer-wait $WAIT_MS" "--quit-at 150 --times times" \
+  "--quit-at 150 --times times" 90
 
 # From the copy's own frame times: the longest gap is the wait, and the frames
 # in the second after it are counted.

@@ -129,6 +129,30 @@ start_game_of() {  # clients "server args" "client args" [driver answer]
   done
 }
 
+# A server and two clients, of which client1 ends its process at frame 50
+# without a word; once the two that stay have ended, every exit code is
+# checked and every frame the copies shared must agree.
+play_with_a_vanishing_client() {  # "args of all" "server args" "client2 args" seconds
+  # shellcheck disable=SC2086
+  {
+    start_copy server "0\n\n" -m -S -R2 $1 $2
+    wait_listening server
+    start_copy client1 "0\n" -m -C -A127.0.0.1:"$PORT" $1 --vanish-at 50
+    wait_connected client1
+    start_copy client2 "0\n" -m -C -A127.0.0.1:"$PORT" $1 $3
+    wait_connected client2
+  }
+  for _ in $(seq $(($4 * 10))); do
+    [ -s "$WORK/server/rc" ] && [ -s "$WORK/client2/rc" ] && break
+    sleep 0.1
+  done
+  expect_eq "the vanished client's code" 3 "$(cat "$WORK/client1/rc")"
+  expect_eq "the server's code" 0 "$(cat "$WORK/server/rc")"
+  expect_eq "the other client's code" 0 "$(cat "$WORK/client2/rc")"
+  expect_agree server client2
+  expect_agree server client1
+}
+
 # Waits for every copy and checks its exit code.
 wait_copies() {  # [expected code, default 0]
   local name

@@ -5,18 +5,7 @@ source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/net_lib.sh"
 
 # A client's process ends mid-round: the server drops it after its wait.
-start_copy server "0\n\n" -m -S -R2 --peer-wait 2000 --quit-at 400
-wait_listening server
-start_copy client1 "0\n" -m -C -A127.0.0.1:"$PORT" --peer-wait 2000 --vanish-at 50
-wait_connected client1
-start_copy client2 "0\n" -m -C -A127.0.0.1:"$PORT" --peer-wait 2000 --quit-at 150
-wait_connected client2
-for _ in $(seq 600); do [ -s "$WORK/server/rc" ] && [ -s "$WORK/client2/rc" ] && break; sleep 0.1; done
-expect_eq "the vanished client's code" 3 "$(cat "$WORK/client1/rc")"
-expect_eq "the server's code" 0 "$(cat "$WORK/server/rc")"
-expect_eq "the other client's code" 0 "$(cat "$WORK/client2/rc")"
-expect_agree server client2
-expect_agree server client1
+play_with_a_vanishing_client "--peer-wait 2000" "--quit-at 400" "--quit-at 150" 60
 grep -q "has not answered" "$WORK/server/err" || fail "the server did not say whom it gave up"
 # Counted in frames, not time: it played on to its own quit at frame 150.
 last_frame=$(tail -n 1 "$WORK/client2/hashes" | cut -d' ' -f1)
