@@ -103,15 +103,15 @@ void count_ticks()
         if (now == ticks_seen)
             return;
         // Counted ahead of the clock (it was restarted): nothing to catch up.
-        if (static_cast<int32_t>(static_cast<uint32_t>(ticks_seen) - static_cast<uint32_t>(now)) >
-            0) {
+        const auto ahead = static_cast<uint32_t>(ticks_seen) - static_cast<uint32_t>(now);
+        if (static_cast<int32_t>(ahead) > 0) {
             ticks_seen = now;
             return;
         }
         time_units += 10;
         loop_link().count_tick();
-        ticks_seen = static_cast<int32_t>(static_cast<uint32_t>(ticks_seen) +
-                                          1u);  // wraps, as the timer does
+        // Wraps, as the timer does.
+        ticks_seen = static_cast<int32_t>(static_cast<uint32_t>(ticks_seen) + 1u);
     }
 }
 
